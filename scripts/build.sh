@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine (Debian packages, when run as root), builds the plug-in modules,
+# tests and benchmarks into build/, and installs the modules where hosts look for them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake pkg-config
+  libgtest-dev libbenchmark-dev libfftw3-dev
+)
+
+if [ "$(id -u)" = 0 ]; then
+  missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZENDRAVEL_WERROR=ON
+cmake --build build --parallel "$(nproc)"
+cmake --install build
