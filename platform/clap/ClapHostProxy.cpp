@@ -1,0 +1,77 @@
+// Host extension lookup and the reports of host faults.
+#include "ClapHostProxy.h"
+
+#include <cstdio>
+
+namespace iplug {
+
+template <typename Extension>
+const Extension* ClapHostProxy::FindExtension(const char* id) const
+{
+  if (!mHost || !mHost->get_extension)
+    return nullptr;
+  return static_cast<const Extension*>(mHost->get_extension(mHost, id));
+}
+
+void ClapHostProxy::FindExtensions()
+{
+  mLog = FindExtension<clap_host_log>(CLAP_EXT_LOG);
+  if (mLog && !mLog->log)
+    mLog = nullptr;
+
+  mThreadCheck = FindExtension<clap_host_thread_check>(CLAP_EXT_THREAD_CHECK);
+  if (mThreadCheck && (!mThreadCheck->is_main_thread || !mThreadCheck->is_audio_thread))
+    mThreadCheck = nullptr;
+
+  mParams = FindExtension<clap_host_params>(CLAP_EXT_PARAMS);
+  if (mParams && !mParams->request_flush)
+    mParams = nullptr;
+
+  mTrackInfo = FindExtension<clap_host_track_info>(CLAP_EXT_TRACK_INFO);
+  if (!mTrackInfo)
+    mTrackInfo = FindExtension<clap_host_track_info>(CLAP_EXT_TRACK_INFO_COMPAT);
+  if (mTrackInfo && !mTrackInfo->get)
+  {
+    ReportHostMisbehaving("the host's clap.track-info extension is incomplete: get is missing");
+    mTrackInfo = nullptr;
+  }
+
+  const auto* latency = FindExtension<clap_host_latency>(CLAP_EXT_LATENCY);
+  if (latency && !latency->changed)
+    ReportHostMisbehaving("the host's clap.latency extension is incomplete: changed is missing");
+
+  const auto* tail = FindExtension<clap_host_tail>(CLAP_EXT_TAIL);
+  if (tail && !tail->changed)
+    ReportHostMisbehaving("the host's clap.tail extension is incomplete: changed is missing");
+}
+
+void ClapHostProxy::Log(clap_log_severity severity, const char* message) const
+{
+  if (mLog)
+    mLog->log(mHost, severity, message);
+  else
+    std::fprintf(stderr, "CLAP plug-in: %s\n", message);
+}
+
+bool ClapHostProxy::IsAudioThread() const
+{
+  return mThreadCheck && mThreadCheck->is_audio_thread(mHost);
+}
+
+void ClapHostProxy::RequestParamFlush() const
+{
+  if (mParams && !IsAudioThread())
+    mParams->request_flush(mHost);
+}
+
+int ClapHostProxy::TrackChannelCount() const
+{
+  if (!mTrackInfo)
+    return 0;
+  clap_track_info info{};
+  if (!mTrackInfo->get(mHost, &info) || !(info.flags & CLAP_TRACK_INFO_HAS_AUDIO_CHANNEL))
+    return 0;
+  return info.audio_channel_count > 0 ? info.audio_channel_count : 0;
+}
+
+} // namespace iplug

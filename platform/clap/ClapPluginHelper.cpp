@@ -1,0 +1,285 @@
+// The host's C calls of a CLAP plug-in, turned into virtual calls with their exceptions caught.
+#include "ClapPluginHelper.h"
+
+#include <cstring>
+
+namespace iplug {
+
+const clap_plugin_params ClapPluginHelper::sParams = {
+  ClapParamsCount, ClapParamsInfo, ClapParamsValue, ClapParamsValueToText, ClapParamsTextToValue, ClapParamsFlush};
+const clap_plugin_state ClapPluginHelper::sState = {ClapStateSave, ClapStateLoad};
+const clap_plugin_audio_ports ClapPluginHelper::sAudioPorts = {ClapAudioPortsCount, ClapAudioPortsInfo};
+const clap_plugin_audio_ports_config ClapPluginHelper::sAudioPortsConfig = {
+  ClapAudioPortsConfigCount, ClapAudioPortsConfigInfo, ClapAudioPortsConfigSelect};
+const clap_plugin_latency ClapPluginHelper::sLatency = {ClapLatencyGet};
+const clap_plugin_tail ClapPluginHelper::sTail = {ClapTailGet};
+const clap_plugin_render ClapPluginHelper::sRender = {ClapRenderHasHardRealtimeRequirement, ClapRenderSet};
+
+ClapPluginHelper::ClapPluginHelper(const clap_plugin_descriptor* descriptor, const clap_host* host)
+  : mPlugin{descriptor,
+            this,
+            ClapInit,
+            ClapDestroy,
+            ClapActivate,
+            ClapDeactivate,
+            ClapStartProcessing,
+            ClapStopProcessing,
+            ClapReset,
+            ClapProcess,
+            ClapGetExtension,
+            ClapOnMainThread}
+  , mHostProxy(host)
+{
+}
+
+ClapPluginHelper* ClapPluginHelper::From(const clap_plugin* plugin)
+{
+  return plugin ? static_cast<ClapPluginHelper*>(plugin->plugin_data) : nullptr;
+}
+
+template <typename Result, typename Call>
+Result ClapPluginHelper::Guarded(const clap_plugin* plugin, Result failure, Call&& call)
+{
+  ClapPluginHelper* self = From(plugin);
+  if (!self)
+    return failure;
+  try
+  {
+    return call(*self);
+  }
+  catch (...)
+  {
+    return failure;
+  }
+}
+
+template <typename Call>
+void ClapPluginHelper::Guarded(const clap_plugin* plugin, Call&& call)
+{
+  ClapPluginHelper* self = From(plugin);
+  if (!self)
+    return;
+  try
+  {
+    call(*self);
+  }
+  catch (...)
+  {
+  }
+}
+
+bool ClapPluginHelper::ClapInit(const clap_plugin* plugin)
+{
+  return Guarded(plugin, false, [](ClapPluginHelper& self) {
+    if (self.mInitialized)
+      return false;
+    self.mHostProxy.FindExtensions();
+    self.mInitialized = self.PluginInit();
+    return self.mInitialized;
+  });
+}
+
+void ClapPluginHelper::ClapDestroy(const clap_plugin* plugin)
+{
+  ClapPluginHelper* self = From(plugin);
+  if (!self)
+    return;
+  // A host that forgot to stop and deactivate still gets every step, in order.
+  ClapStopProcessing(plugin);
+  ClapDeactivate(plugin);
+  delete self; // destructors do not throw
+}
+
+bool ClapPluginHelper::ClapActivate(const clap_plugin* plugin, double sampleRate, uint32_t minFrames,
+                                    uint32_t maxFrames)
+{
+  return Guarded(plugin, false, [&](ClapPluginHelper& self) {
+    if (!self.mInitialized || self.mActive)
+      return false;
+    self.mActive = self.PluginActivate(sampleRate, minFrames, maxFrames);
+    return self.mActive;
+  });
+}
+
+void ClapPluginHelper::ClapDeactivate(const clap_plugin* plugin)
+{
+  Guarded(plugin, [](ClapPluginHelper& self) {
+    if (!self.mActive)
+      return;
+    self.mActive = false;
+    self.PluginDeactivate();
+  });
+}
+
+bool ClapPluginHelper::ClapStartProcessing(const clap_plugin* plugin)
+{
+  return Guarded(plugin, false, [](ClapPluginHelper& self) {
+    if (!self.mActive || self.IsProcessing())
+      return false;
+    const bool started = self.PluginStartProcessing();
+    self.mProcessing.store(started, std::memory_order_release);
+    return started;
+  });
+}
+
+void ClapPluginHelper::ClapStopProcessing(const clap_plugin* plugin)
+{
+  Guarded(plugin, [](ClapPluginHelper& self) {
+    if (!self.IsProcessing())
+      return;
+    self.mProcessing.store(false, std::memory_order_release);
+    self.PluginStopProcessing();
+  });
+}
+
+void ClapPluginHelper::ClapReset(const clap_plugin* plugin)
+{
+  Guarded(plugin, [](ClapPluginHelper& self) {
+    if (self.mActive)
+      self.PluginReset();
+  });
+}
+
+clap_process_status ClapPluginHelper::ClapProcess(const clap_plugin* plugin, const clap_process* process)
+{
+  return Guarded(plugin, clap_process_status(CLAP_PROCESS_ERROR), [&](ClapPluginHelper& self) {
+    if (!self.mActive || !process)
+      return clap_process_status(CLAP_PROCESS_ERROR);
+    return self.PluginProcess(*process);
+  });
+}
+
+const void* ClapPluginHelper::ClapGetExtension(const clap_plugin* plugin, const char* id)
+{
+  return Guarded(plugin, static_cast<const void*>(nullptr), [&](ClapPluginHelper& self) -> const void* {
+    if (!id)
+      return nullptr;
+    const auto is = [id](const char* name) { return std::strcmp(id, name) == 0; };
+    if (is(CLAP_EXT_PARAMS) && self.ImplementsParams())
+      return &sParams;
+    if (is(CLAP_EXT_STATE) && self.ImplementsState())
+      return &sState;
+    if (is(CLAP_EXT_AUDIO_PORTS) && self.ImplementsAudioPorts())
+      return &sAudioPorts;
+    if (is(CLAP_EXT_AUDIO_PORTS_CONFIG) && self.ImplementsAudioPortsConfig())
+      return &sAudioPortsConfig;
+    if (is(CLAP_EXT_LATENCY) && self.ImplementsLatency())
+      return &sLatency;
+    if (is(CLAP_EXT_TAIL) && self.ImplementsTail())
+      return &sTail;
+    if (is(CLAP_EXT_RENDER) && self.ImplementsRender())
+      return &sRender;
+    return nullptr;
+  });
+}
+
+void ClapPluginHelper::ClapOnMainThread(const clap_plugin* plugin)
+{
+  Guarded(plugin, [](ClapPluginHelper& self) { self.PluginOnMainThread(); });
+}
+
+uint32_t ClapPluginHelper::ClapParamsCount(const clap_plugin* plugin)
+{
+  return Guarded(plugin, uint32_t(0), [](ClapPluginHelper& self) { return self.ParamsCount(); });
+}
+
+bool ClapPluginHelper::ClapParamsInfo(const clap_plugin* plugin, uint32_t index, clap_param_info* info)
+{
+  return Guarded(plugin, false, [&](ClapPluginHelper& self) { return info && self.ParamsInfo(index, *info); });
+}
+
+bool ClapPluginHelper::ClapParamsValue(const clap_plugin* plugin, clap_id id, double* value)
+{
+  return Guarded(plugin, false, [&](ClapPluginHelper& self) { return value && self.ParamsValue(id, *value); });
+}
+
+bool ClapPluginHelper::ClapParamsValueToText(const clap_plugin* plugin, clap_id id, double value, char* buffer,
+                                             uint32_t capacity)
+{
+  return Guarded(plugin, false, [&](ClapPluginHelper& self) {
+    return buffer && capacity > 0 && self.ParamsValueToText(id, value, buffer, capacity);
+  });
+}
+
+bool ClapPluginHelper::ClapParamsTextToValue(const clap_plugin* plugin, clap_id id, const char* text, double* value)
+{
+  return Guarded(plugin, false,
+                 [&](ClapPluginHelper& self) { return text && value && self.ParamsTextToValue(id, text, *value); });
+}
+
+void ClapPluginHelper::ClapParamsFlush(const clap_plugin* plugin, const clap_input_events* in,
+                                       const clap_output_events* out)
+{
+  Guarded(plugin, [&](ClapPluginHelper& self) { self.ParamsFlush(in, out); });
+}
+
+bool ClapPluginHelper::ClapStateSave(const clap_plugin* plugin, const clap_ostream* stream)
+{
+  return Guarded(plugin, false,
+                 [&](ClapPluginHelper& self) { return stream && stream->write && self.StateSave(*stream); });
+}
+
+bool ClapPluginHelper::ClapStateLoad(const clap_plugin* plugin, const clap_istream* stream)
+{
+  return Guarded(plugin, false,
+                 [&](ClapPluginHelper& self) { return stream && stream->read && self.StateLoad(*stream); });
+}
+
+uint32_t ClapPluginHelper::ClapAudioPortsCount(const clap_plugin* plugin, bool isInput)
+{
+  return Guarded(plugin, uint32_t(0), [&](ClapPluginHelper& self) { return self.AudioPortsCount(isInput); });
+}
+
+bool ClapPluginHelper::ClapAudioPortsInfo(const clap_plugin* plugin, uint32_t index, bool isInput,
+                                          clap_audio_port_info* info)
+{
+  return Guarded(plugin, false,
+                 [&](ClapPluginHelper& self) { return info && self.AudioPortsInfo(index, isInput, *info); });
+}
+
+uint32_t ClapPluginHelper::ClapAudioPortsConfigCount(const clap_plugin* plugin)
+{
+  return Guarded(plugin, uint32_t(0), [](ClapPluginHelper& self) { return self.AudioPortsConfigCount(); });
+}
+
+bool ClapPluginHelper::ClapAudioPortsConfigInfo(const clap_plugin* plugin, uint32_t index,
+                                                clap_audio_ports_config* config)
+{
+  return Guarded(plugin, false,
+                 [&](ClapPluginHelper& self) { return config && self.AudioPortsConfigInfo(index, *config); });
+}
+
+bool ClapPluginHelper::ClapAudioPortsConfigSelect(const clap_plugin* plugin, clap_id configId)
+{
+  return Guarded(plugin, false,
+                 [&](ClapPluginHelper& self) { return !self.mActive && self.AudioPortsConfigSelect(configId); });
+}
+
+uint32_t ClapPluginHelper::ClapLatencyGet(const clap_plugin* plugin)
+{
+  return Guarded(plugin, uint32_t(0), [](ClapPluginHelper& self) { return self.LatencyGet(); });
+}
+
+uint32_t ClapPluginHelper::ClapTailGet(const clap_plugin* plugin)
+{
+  return Guarded(plugin, uint32_t(0), [](ClapPluginHelper& self) { return self.TailGet(); });
+}
+
+bool ClapPluginHelper::ClapRenderHasHardRealtimeRequirement(const clap_plugin* plugin)
+{
+  return Guarded(plugin, false, [](ClapPluginHelper& self) { return self.RenderHasHardRealtimeRequirement(); });
+}
+
+bool ClapPluginHelper::ClapRenderSet(const clap_plugin* plugin, clap_plugin_render_mode mode)
+{
+  return Guarded(plugin, false, [&](ClapPluginHelper& self) {
+    if (mode != CLAP_RENDER_REALTIME && mode != CLAP_RENDER_OFFLINE)
+    {
+      self.mHostProxy.ReportHostMisbehaving("the host set a render mode that CLAP does not define");
+      return false;
+    }
+    return self.RenderSet(mode);
+  });
+}
+
+} // namespace iplug
