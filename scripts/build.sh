@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libbenchmark-dev libfftw3-dev
+  libcairo2-dev libfontconfig-dev libfreetype-dev libx11-dev libxtst-dev xvfb xauth fonts-liberation2
 )
 
 if [ "$(id -u)" = 0 ]; then

@@ -1,4 +1,5 @@
-// The editor delegate: the two callbacks that make and lay out the editor, and the graphics context while it is open.
+// The editor delegate: the two callbacks that make and lay out the editor, the graphics context
+// while it is open, and the editor's size and scale across closes.
 #pragma once
 
 #include "IEditorDelegate.h"
@@ -11,6 +12,22 @@ namespace iplug {
 
 class IGraphics;
 
+// What a host wrapper does with the editor (everything on the host's main thread):
+//
+//   open       OpenEditorWindow(parent X11 window id). Then register EditorEventFd() with the
+//              host's run loop (VST3 IRunLoop::registerEventHandler, CLAP posix-fd-support)
+//              calling ProcessEditorEvents() when it is readable, and a 16 ms timer calling
+//              EditorDisplayTick(). The descriptor belongs to this one open: register it anew
+//              after every open.
+//   close      unregister the descriptor and the timer, then CloseEditorWindow().
+//   size       EditorWidth()/EditorHeight() answer the size query; ConstrainEditorSize
+//              answers a size check (VST3 checkSizeConstraint, CLAP adjust_size).
+//   host size  CLAP set_size: SetEditorSizeFromHost(w, h). VST3 refuses host sizes.
+//   scale      VST3 setContentScaleFactor, CLAP set_scale: SetEditorDisplayFactor(factor).
+//   override   RequestHostResize(w, h): ask the host to resize its window (VST3: the view
+//              frame's resizeView; CLAP: request_resize); answer whether it was asked.
+//
+// The 20 ms idle timer (IPlugAPIBase::OnIdleTick) runs whether or not the editor is open.
 class IGEditorDelegate : public IEditorDelegate
 {
 public:
@@ -25,11 +42,53 @@ public:
 
   IGraphics* GetUI() const { return mGraphics.get(); }
   bool HasEditor() const { return mHasEditor; }
+  bool HostCanResize() const { return mHostResize; }
+
+  // Null when no make-graphics callback is installed, otherwise the callback's result.
+  IGraphics* CreateEditorGraphics();
+  // Runs the layout callback, if one is installed, on a newly opened graphics context.
+  void RunEditorLayout(IGraphics* graphics);
+
+  // Makes the graphics context when none exists (re-applying the size and scale saved at the
+  // last close) and opens its window in the parent; parent 0 opens the editor without a
+  // window. Answers the editor's X11 window id, 0 without a window or graphics context.
+  unsigned long OpenEditorWindow(unsigned long parent);
+  // Saves width, height and scale, closes the window and deletes the graphics context.
+  void CloseEditorWindow();
+  // Clamps the size into the limits and the scale into 0.5..4, stores them in the graphics
+  // context and tells this delegate the new pixel size (asking the host when notifyHost).
+  void ResizeEditor(int width, int height, float scale, bool notifyHost);
+  // true when both lie within the size limits; otherwise clamps each and answers false.
+  bool ConstrainEditorSize(int& width, int& height) const;
+  // A size that the host set (pixels): floor(w / display factor) by floor(h / display factor)
+  // at scale 1, within the limits, without a request back. Nothing without a graphics context.
+  void SetEditorSizeFromHost(int width, int height);
+  // The host's content scale: the display factor of an open graphics context.
+  void SetEditorDisplayFactor(float factor);
+
+  // The graphics context reports its new pixel size; with notifyHost a size different from
+  // the reported one is requested from the host, and the new size becomes the reported one.
+  void EditorResizeFromUI(int pixelWidth, int pixelHeight, bool notifyHost);
+
+  // The editor size reported to the host, in pixels.
+  int EditorWidth() const { return mEditorWidth; }
+  int EditorHeight() const { return mEditorHeight; }
+  int SavedWidth() const { return mSavedWidth; }
+  int SavedHeight() const { return mSavedHeight; }
+  float SavedScale() const { return mSavedScale; }
+
+  // The host run loop's side of an open editor.
+  int EditorEventFd() const;
+  void ProcessEditorEvents();
+  void EditorDisplayTick();
 
   std::function<IGraphics*()> mCreateGraphicsCallback;
   std::function<void(IGraphics*)> mLayoutCallback;
 
 protected:
+  // Asks the host to resize the editor's window to the pixel size; answers whether it did.
+  virtual bool RequestHostResize(int /*width*/, int /*height*/) { return false; }
+
   std::unique_ptr<IGraphics> mGraphics;
   bool mHasEditor;
   bool mHostResize;
@@ -39,6 +98,12 @@ protected:
   int mMaxWidth;
   int mMinHeight;
   int mMaxHeight;
+  int mSavedWidth = 0;
+  int mSavedHeight = 0;
+  float mSavedScale = 0.f;
+
+private:
+  bool mClosing = false;
 };
 
 } // namespace iplug

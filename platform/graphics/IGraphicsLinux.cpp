@@ -1,0 +1,340 @@
+// The X11 child window: created in the host's window, fed by the host's run loop, showing the
+// off-screen image, with pointer grabs during drags and a hidden pointer while a knob turns.
+#include "IGraphicsLinux.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace iplug {
+
+namespace {
+
+// A second press counts as a double click within this time and distance of the first,
+// the values desktop toolkits use by default.
+constexpr Time kDoubleClickMs = 400;
+constexpr int kDoubleClickPixels = 4;
+
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            LeaveWindowMask | StructureNotifyMask;
+constexpr unsigned int kGrabMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+constexpr unsigned int kButtonsMask = Button1Mask | Button2Mask | Button3Mask;
+
+// X reports errors through one handler per process; while our own requests with host-given
+// ids are in flight, errors are recorded instead of ending the host.
+int sXErrors = 0;
+
+int RecordXError(Display*, XErrorEvent*)
+{
+  ++sXErrors;
+  return 0;
+}
+
+class ScopedXErrorTrap
+{
+public:
+  explicit ScopedXErrorTrap(Display* display)
+    : mDisplay(display)
+  {
+    XSync(mDisplay, False);
+    sXErrors = 0;
+    mPrevious = XSetErrorHandler(RecordXError);
+  }
+  ~ScopedXErrorTrap() { XSetErrorHandler(mPrevious); }
+  // Waits for the server's answers to everything sent so far.
+  bool Failed()
+  {
+    XSync(mDisplay, False);
+    return sXErrors != 0;
+  }
+
+private:
+  Display* mDisplay;
+  XErrorHandler mPrevious;
+};
+
+double ReadXftDpi(Display* display)
+{
+  const char* resources = XResourceManagerString(display);
+  if (!resources)
+    return 0.0;
+  XrmInitialize();
+  XrmDatabase db = XrmGetStringDatabase(resources);
+  if (!db)
+    return 0.0;
+  char* type = nullptr;
+  XrmValue value{};
+  double dpi = 0.0;
+  if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+    dpi = std::strtod(value.addr, nullptr);
+  XrmDestroyDatabase(db);
+  return dpi;
+}
+
+IMouseMod ModFromState(unsigned int state)
+{
+  IMouseMod mod;
+  mod.L = (state & Button1Mask) != 0;
+  mod.R = (state & Button3Mask) != 0;
+  mod.S = (state & ShiftMask) != 0;
+  mod.C = (state & ControlMask) != 0;
+  mod.A = (state & Mod1Mask) != 0;
+  return mod;
+}
+
+} // namespace
+
+// The connection, window and Cairo surface of one open editor window.
+class XWindow
+{
+public:
+  Display* display = nullptr;
+  Window window = 0;
+  cairo_surface_t* surface = nullptr;
+  Cursor blankCursor = 0;
+  bool grabbed = false;
+  bool cursorHidden = false;
+  unsigned int lastButton = 0;
+  Time lastPressTime = 0;
+  int lastPressX = 0;
+  int lastPressY = 0;
+  float lastX = 0.f;
+  float lastY = 0.f;
+
+  ~XWindow()
+  {
+    if (!display)
+      return;
+    if (surface)
+      cairo_surface_destroy(surface);
+    if (grabbed)
+      XUngrabPointer(display, CurrentTime);
+    if (window)
+      XDestroyWindow(display, window);
+    if (blankCursor)
+      XFreeCursor(display, blankCursor);
+    XCloseDisplay(display);
+  }
+
+  Cursor BlankCursor()
+  {
+    if (!blankCursor)
+    {
+      static const char empty[1] = {0};
+      Pixmap bitmap = XCreateBitmapFromData(display, window, empty, 1, 1);
+      XColor black{};
+      blankCursor = XCreatePixmapCursor(display, bitmap, bitmap, &black, &black, 0, 0);
+      XFreePixmap(display, bitmap);
+    }
+    return blankCursor;
+  }
+};
+
+IGraphicsLinux::IGraphicsLinux(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
+  : IGraphics(dlg, w, h, fps, scale)
+{
+}
+
+IGraphicsLinux::~IGraphicsLinux()
+{
+  // The base destructor can no longer reach this class's window side.
+  CloseWindow();
+}
+
+float IGraphicsLinux::DisplayFactorFromDpi(double dpi)
+{
+  if (!std::isfinite(dpi) || dpi < 96.0)
+    return 1.f;
+  return static_cast<float>(std::floor(std::min(dpi, 96.0 * 16.0) / 96.0));
+}
+
+int IGraphicsLinux::EventFd() const
+{
+  return mWindow ? ConnectionNumber(mWindow->display) : -1;
+}
+
+unsigned long IGraphicsLinux::WindowId() const
+{
+  return mWindow ? mWindow->window : 0;
+}
+
+unsigned long IGraphicsLinux::PlatformOpenWindow(unsigned long parent)
+{
+  mWindow.reset();
+  if (parent == 0)
+    return 0;
+  auto xw = std::make_unique<XWindow>();
+  xw->display = XOpenDisplay(nullptr);
+  if (!xw->display)
+    return 0;
+
+  SetScreenScale(DisplayFactorFromDpi(ReadXftDpi(xw->display)));
+
+  ScopedXErrorTrap trap(xw->display);
+  XSetWindowAttributes attributes{};
+  // No background: the server leaves exposed areas alone until the image is put there.
+  attributes.background_pixmap = None;
+  attributes.event_mask = kEventMask;
+  xw->window = XCreateWindow(xw->display, parent, 0, 0, std::max(1, WindowWidth()), std::max(1, WindowHeight()), 0,
+                             CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+  XWindowAttributes created{};
+  if (trap.Failed() || !XGetWindowAttributes(xw->display, xw->window, &created) || trap.Failed())
+  {
+    xw->window = 0;
+    return 0;
+  }
+  xw->surface = cairo_xlib_surface_create(xw->display, xw->window, created.visual, created.width, created.height);
+  XMapWindow(xw->display, xw->window);
+  XFlush(xw->display);
+  mWindow = std::move(xw);
+  return mWindow->window;
+}
+
+void IGraphicsLinux::PlatformCloseWindow()
+{
+  mWindow.reset();
+}
+
+void IGraphicsLinux::PlatformResizeWindow(int pixelW, int pixelH)
+{
+  if (!mWindow)
+    return;
+  XResizeWindow(mWindow->display, mWindow->window, std::max(1, pixelW), std::max(1, pixelH));
+  cairo_xlib_surface_set_size(mWindow->surface, std::max(1, pixelW), std::max(1, pixelH));
+  XFlush(mWindow->display);
+}
+
+void IGraphicsLinux::PlatformPresent(const std::vector<IArea>& pixelAreas)
+{
+  if (!mWindow || !Image() || pixelAreas.empty())
+    return;
+  cairo_t* cr = cairo_create(mWindow->surface);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, Image(), 0.0, 0.0);
+  for (const IArea& a : pixelAreas)
+    cairo_rectangle(cr, a.L, a.T, a.W(), a.H());
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(mWindow->surface);
+  XFlush(mWindow->display);
+}
+
+void IGraphicsLinux::PlatformCapturePointer(bool capture)
+{
+  if (!mWindow || capture == mWindow->grabbed)
+    return;
+  if (capture)
+    mWindow->grabbed = XGrabPointer(mWindow->display, mWindow->window, False, kGrabMask, GrabModeAsync, GrabModeAsync,
+                                    None, mWindow->cursorHidden ? mWindow->BlankCursor() : None,
+                                    CurrentTime) == GrabSuccess;
+  else
+  {
+    XUngrabPointer(mWindow->display, CurrentTime);
+    mWindow->grabbed = false;
+  }
+  XFlush(mWindow->display);
+}
+
+void IGraphicsLinux::PlatformHideCursor(bool hide)
+{
+  if (!mWindow)
+    return;
+  mWindow->cursorHidden = hide;
+  const Cursor cursor = hide ? mWindow->BlankCursor() : None;
+  if (hide)
+    XDefineCursor(mWindow->display, mWindow->window, cursor);
+  else
+    XUndefineCursor(mWindow->display, mWindow->window);
+  if (mWindow->grabbed)
+    XChangeActivePointerGrab(mWindow->display, kGrabMask, cursor, CurrentTime);
+  XFlush(mWindow->display);
+}
+
+void IGraphicsLinux::ProcessEvents()
+{
+  while (mWindow && XPending(mWindow->display))
+  {
+    // A drag on the corner handle changes the scale between two events.
+    const float toEditor = 1.f / (GetDrawScale() * GetScreenScale());
+    XWindow& xw = *mWindow;
+    XEvent event;
+    XNextEvent(xw.display, &event);
+    if (event.xany.window != xw.window)
+      continue;
+    switch (event.type)
+    {
+      case ButtonPress:
+      {
+        const XButtonEvent& b = event.xbutton;
+        const float x = b.x * toEditor;
+        const float y = b.y * toEditor;
+        IMouseMod mod = ModFromState(b.state);
+        if (b.button == Button4 || b.button == Button5)
+        {
+          OnMouseWheel(x, y, mod, b.button == Button4 ? 1.f : -1.f);
+          break;
+        }
+        if (b.button > Button3)
+          break;
+        mod.L = b.button == Button1;
+        mod.R = b.button == Button3;
+        const bool isDouble = b.button == xw.lastButton && b.time - xw.lastPressTime <= kDoubleClickMs &&
+                              std::abs(b.x - xw.lastPressX) <= kDoubleClickPixels &&
+                              std::abs(b.y - xw.lastPressY) <= kDoubleClickPixels;
+        // A third press starts a new pair rather than making another double click.
+        xw.lastButton = isDouble ? 0 : b.button;
+        xw.lastPressTime = b.time;
+        xw.lastPressX = b.x;
+        xw.lastPressY = b.y;
+        xw.lastX = x;
+        xw.lastY = y;
+        if (isDouble)
+          OnMouseDblClick(x, y, mod);
+        else
+          OnMouseDown(x, y, mod);
+        break;
+      }
+      case ButtonRelease:
+        if (event.xbutton.button <= Button3)
+          OnMouseUp(event.xbutton.x * toEditor, event.xbutton.y * toEditor, ModFromState(event.xbutton.state));
+        break;
+      case MotionNotify:
+      {
+        // Only the newest position matters.
+        while (XCheckTypedWindowEvent(xw.display, xw.window, MotionNotify, &event)) {}
+        const float x = event.xmotion.x * toEditor;
+        const float y = event.xmotion.y * toEditor;
+        const IMouseMod mod = ModFromState(event.xmotion.state);
+        if (event.xmotion.state & kButtonsMask)
+          OnMouseDrag(x, y, x - xw.lastX, y - xw.lastY, mod);
+        else
+          OnMouseOver(x, y, mod);
+        const float now = 1.f / (GetDrawScale() * GetScreenScale());
+        xw.lastX = event.xmotion.x * now;
+        xw.lastY = event.xmotion.y * now;
+        break;
+      }
+      case LeaveNotify:
+        if (!(event.xcrossing.state & kButtonsMask))
+          OnMouseOut();
+        break;
+      case Expose:
+      {
+        const XExposeEvent& e = event.xexpose;
+        if (Image())
+          PlatformPresent({IArea(e.x, e.y, e.x + e.width, e.y + e.height)});
+        else
+          SetAllControlsDirty();
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+} // namespace iplug
