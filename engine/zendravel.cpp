@@ -1,0 +1,95 @@
+// The plug-in class: construction, the block and reset hooks, and the history rings' sizing.
+#include "zendravel.h"
+
+#include "ZendravelConfig.h"
+#include "ZendravelParams.h"
+#include "ZendravelVarispeed.h"
+
+#include <algorithm>
+#include <cmath>
+
+zendravel::zendravel(const iplug::InstanceInfo& info) : iplug::PluginApi(info, ZendravelConfig())
+{
+  DefineZendravelParams(*this);
+}
+
+double zendravel::DesignSampleRate() const
+{
+  const double sampleRate = CurrentSampleRate();
+  return sampleRate > 1.0 ? sampleRate : 1.0;
+}
+
+void zendravel::RenderBlock(double** inputs, double** outputs, int nFrames)
+{
+  const int nIn = std::max(1, CountConnectedChannels(iplug::kInput));
+  const int nOut = std::max(1, CountConnectedChannels(iplug::kOutput));
+  PrepareHistory(std::max(nIn, nOut));
+  UpdateEqualizer(nOut);
+
+  const double rate = ParamValue(kPlayrate);
+  if (std::abs(rate - 1.0) < kPassThroughTolerance)
+    RenderPassThrough(inputs, outputs, nFrames, nIn, nOut);
+  else
+    RenderVarispeed(inputs, outputs, nFrames, nIn, nOut, rate);
+
+  for (int i = 0; i < nFrames; ++i)
+  {
+    double sum = 0.0;
+    for (int k = 0; k < nOut; ++k)
+    {
+      double* out = outputs ? outputs[k] : nullptr;
+      EqChannelState& eq = mEqStates[k];
+      // A channel without a buffer still runs its sections, on silence, and counts in the mean.
+      const double y = ProcessBiquad(eq.band2, ProcessBiquad(eq.band1, out ? out[i] : 0.0));
+      if (out)
+        out[i] = y;
+      sum += y;
+    }
+    CaptureAnalyzerSample(sum, nOut);
+  }
+}
+
+void zendravel::RenderPassThrough(double** inputs, double** outputs, int nFrames, int nIn, int nOut)
+{
+  mReadPosPrimed = false;
+  mSmoothedRate = 1.0;
+  const int rings = static_cast<int>(mHistory.size());
+  for (int i = 0; i < nFrames; ++i)
+  {
+    // The rings record here too, so that the playback-rate stage finds history when it starts.
+    const int32_t slot = mWriteCount % mHistoryLength;
+    for (int j = 0; j < rings; ++j)
+      mHistory[j][slot] = InputSample(inputs, j % nIn, i);
+    for (int k = 0; k < nOut; ++k)
+      if (outputs && outputs[k])
+        outputs[k][i] = InputSample(inputs, k % nIn, i);
+    AdvanceWriteCount();
+  }
+}
+
+void zendravel::PrepareHistory(int channels)
+{
+  const int32_t length = HistoryLength(CurrentSampleRate());
+  if (length == mHistoryLength && mHistory.size() == static_cast<size_t>(channels))
+    return;
+
+  // The one place the audio thread allocates: the sample rate or the channel count changed.
+  mHistory.resize(channels);
+  for (std::vector<double>& ring : mHistory)
+    ring.assign(length, 0.0);
+  mHistoryLength = length; // only once the rings have it, so a failed rebuild is retried
+  mEqStates.assign(channels, EqChannelState{});
+  mWriteCount = 0;
+  mReadPos = 0.0;
+}
+
+void zendravel::ResetEngine()
+{
+  const int channels =
+    std::max({1, CountConnectedChannels(iplug::kInput), CountConnectedChannels(iplug::kOutput)});
+  PrepareHistory(channels);
+  UpdateEqualizer(channels);
+  ResetAnalyzer();
+  mSmoothedRate = 1.0;
+  mReadPosPrimed = false;
+}

@@ -1,0 +1,208 @@
+// The two-band equaliser: the peaking design against its closed-form response, band settings, and recovery.
+#include "ZendravelProbe.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <numbers>
+
+using P = ZendravelProbe;
+
+namespace {
+
+// |H(e^jw)| of the peaking bell with centre w0, bandwidth term alpha = sin(w0) / 2Q and A = 10^(g/40):
+// numerator and denominator reduce to 2 e^-jw ((cos w - cos w0) + j alpha A sin w), resp. alpha / A.
+double PeakingResponse(double sampleRate, double centreHz, double gainDb, double q, double hz)
+{
+  const double a = std::pow(10.0, gainDb / 40.0);
+  const double w0 = 2.0 * std::numbers::pi * centreHz / sampleRate;
+  const double w = 2.0 * std::numbers::pi * hz / sampleRate;
+  const double alpha = std::sin(w0) / (2.0 * q);
+  const double c = std::cos(w) - std::cos(w0);
+  const double s = std::sin(w);
+  return std::sqrt((c * c + std::pow(alpha * a * s, 2)) / (c * c + std::pow(alpha / a * s, 2)));
+}
+
+// Amplitude of the steady response to a unit sine, from its last whole cycles.
+double MeasuredGain(EngineHarness& host, double sampleRate, double hz)
+{
+  const size_t frames = static_cast<size_t>(sampleRate); // one second settles every tested bell
+  std::vector<double> in(frames);
+  for (size_t i = 0; i < frames; ++i)
+    in[i] = std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / sampleRate);
+  const std::vector<double> out = host.ProcessMono(in);
+  // Correlate with sine and cosine over the last 0.2 s, trimmed to whole cycles.
+  const size_t cycles = static_cast<size_t>(0.2 * hz);
+  const size_t span = static_cast<size_t>(std::round(cycles * sampleRate / hz));
+  double re = 0.0, im = 0.0;
+  for (size_t i = frames - span; i < frames; ++i)
+  {
+    const double phase = 2.0 * std::numbers::pi * hz * static_cast<double>(i) / sampleRate;
+    re += out[i] * std::sin(phase);
+    im += out[i] * std::cos(phase);
+  }
+  return 2.0 * std::hypot(re, im) / static_cast<double>(span);
+}
+
+} // namespace
+
+TEST(Equalizer, DesignMatchesTheClosedFormResponse)
+{
+  const struct { double rate, centre, gain, q; } bells[] = {
+    {48000.0, 1000.0, 12.0, 1.0}, {44100.0, 120.0, -18.0, 4.0}, {96000.0, 15000.0, 6.0, 0.3},
+    {48000.0, 20.0, 24.0, 18.0},  {48000.0, 10000.0, -24.0, 0.1}};
+  for (const auto& b : bells)
+  {
+    BiquadSection section;
+    DesignPeakingBiquad(section, b.rate, b.centre, b.gain, b.q);
+    for (double hz = 10.0; hz < 0.5 * b.rate; hz *= 1.1)
+    {
+      const double w = 2.0 * std::numbers::pi * hz / b.rate;
+      ASSERT_NEAR(BiquadMagnitude(section, w) / PeakingResponse(b.rate, b.centre, b.gain, b.q, hz), 1.0, 1e-9)
+        << b.centre << " Hz bell at " << hz << " Hz";
+    }
+    // At the centre a bell gives its gain.
+    EXPECT_NEAR(20.0 * std::log10(BiquadMagnitude(section, 2.0 * std::numbers::pi * b.centre / b.rate)), b.gain,
+                1e-9);
+  }
+}
+
+TEST(Equalizer, AudioThroughBothBellsFollowsTheProductOfTheirResponses)
+{
+  EngineHarness host(44100.0, 44100);
+  host.Set(kB1Freq, 300.0);
+  host.Set(kB1Gain, 9.0);
+  host.Set(kB1Q, 2.0);
+  host.Set(kB2Freq, 5000.0);
+  host.Set(kB2Gain, 6.0);
+  host.Set(kB2Invert, 1.0); // a cut of 6 dB
+  host.Set(kB2Q, 0.7);
+  for (double hz : {100.0, 300.0, 1000.0, 5000.0, 12000.0})
+  {
+    const double expected =
+      PeakingResponse(44100.0, 300.0, 9.0, 2.0, hz) * PeakingResponse(44100.0, 5000.0, -6.0, 0.7, hz);
+    EXPECT_NEAR(MeasuredGain(host, 44100.0, hz) / expected, 1.0, 1e-6) << hz;
+  }
+}
+
+TEST(Equalizer, InvertTurnsABoostIntoTheMatchingCut)
+{
+  BiquadSection boost, cut;
+  DesignPeakingBiquad(boost, 48000.0, 2000.0, 6.0, 1.5);
+  DesignPeakingBiquad(cut, 48000.0, 2000.0, -6.0, 1.5);
+  EngineHarness host;
+  host.Set(kB2Freq, 2000.0);
+  host.Set(kB2Gain, 6.0);
+  host.Set(kB2Q, 1.5);
+  host.Set(kB2Invert, 1.0);
+  host.ProcessMono({0.0});
+  const BiquadSection& designed = P::EqStates(host.Plugin())[0].band2;
+  EXPECT_EQ(designed.b0, cut.b0);
+  EXPECT_EQ(designed.a2, cut.a2);
+  EXPECT_NE(designed.b0, boost.b0);
+  // At 0 dB the switch changes nothing.
+  host.Set(kB1Invert, 1.0);
+  const std::vector<double> in = {0.5, -0.25, 0.125, 1.0};
+  host.Set(kB2Gain, 0.0);
+  EXPECT_EQ(host.ProcessMono(in), in);
+}
+
+TEST(Equalizer, BandFrequenciesFollowPlayrateWithinTheirLimits)
+{
+  EngineHarness host(44100.0);
+  zendravel& plug = host.Plugin();
+  const struct { double freq, rate; bool follow; double effective; } cases[] = {
+    {20000.0, 4.0, true, 20000.0}, {20.0, 0.25, true, 20.0}, {1000.0, 2.0, true, 2000.0},
+    {1000.0, 2.0, false, 1000.0},  {5000.0, 0.5, true, 2500.0}};
+  for (const auto& c : cases)
+  {
+    host.Set(kB2Freq, c.freq);
+    host.Set(kPlayrate, c.rate);
+    host.Set(kEqFollowPlayrate, c.follow ? 1.0 : 0.0);
+    EXPECT_EQ(plug.EffectiveBandFrequency(kB2Freq), c.effective) << c.freq << " x " << c.rate;
+  }
+  // 80 kHz is held at 20 kHz by the band and at 0.45 x 44100 Hz by the design.
+  host.Set(kB2Freq, 20000.0);
+  host.Set(kPlayrate, 4.0);
+  host.Set(kEqFollowPlayrate, 1.0);
+  host.Set(kB2Gain, 12.0);
+  host.ProcessMono({0.0});
+  BiquadSection expected;
+  DesignPeakingBiquad(expected, 44100.0, 0.45 * 44100.0, 12.0, 1.0);
+  EXPECT_EQ(P::EqStates(plug)[0].band2.b1, expected.b1);
+}
+
+TEST(Equalizer, DesignHoldsItsInputsInRange)
+{
+  const struct { double rate, freq, q, heldRate, heldFreq, heldQ; } cases[] = {
+    {48000.0, 1000.0, 0.01, 48000.0, 1000.0, 0.1}, {48000.0, 1000.0, 50.0, 48000.0, 1000.0, 18.0},
+    {48000.0, 5.0, 1.0, 48000.0, 20.0, 1.0},      {32000.0, 20000.0, 1.0, 32000.0, 14400.0, 1.0},
+    {30.0, 1000.0, 1.0, 30.0, 13.5, 1.0},          {1.0, 1000.0, 1.0, 1.0, 0.45, 1.0}};
+  for (const auto& c : cases)
+  {
+    BiquadSection held, reference;
+    DesignPeakingBiquad(held, c.rate, c.freq, 10.0, c.q);
+    DesignPeakingBiquad(reference, c.heldRate, c.heldFreq, 10.0, c.heldQ);
+    EXPECT_EQ(held.b0, reference.b0) << c.rate << " " << c.freq << " " << c.q;
+    EXPECT_EQ(held.b1, reference.b1);
+    EXPECT_EQ(held.a2, reference.a2);
+  }
+  // The engine designs with at least 1 Hz.
+  EngineHarness host(0.0);
+  host.Set(kB1Gain, 10.0);
+  host.ProcessMono({0.0});
+  BiquadSection oneHz;
+  DesignPeakingBiquad(oneHz, 1.0, 120.0, 10.0, 1.0);
+  EXPECT_EQ(P::EqStates(host.Plugin())[0].band1.b1, oneHz.b1);
+}
+
+TEST(Equalizer, FlatSectionsPassSamplesExactly)
+{
+  BiquadSection section;
+  DesignPeakingBiquad(section, 44100.0, 3333.0, 0.0, 7.0);
+  EXPECT_EQ(section.b0, 1.0);
+  EXPECT_EQ(section.b1, section.a1);
+  EXPECT_EQ(section.b2, section.a2);
+  for (double x : {0.3, -1e-300, 1e300, -0.7, 1.0 / 3.0})
+  {
+    EXPECT_EQ(ProcessBiquad(section, x), x);
+    EXPECT_EQ(section.z1, 0.0);
+    EXPECT_EQ(section.z2, 0.0);
+  }
+}
+
+TEST(Equalizer, SectionsPoisonedByANonFiniteSampleStartAfreshAtTheNextBlock)
+{
+  for (double poison : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+  {
+    EngineHarness host;
+    host.Set(kB1Gain, 6.0);
+    std::vector<double> in(256, 0.25);
+    in[100] = poison;
+    host.ProcessMono(in);
+    const EqChannelState& state = P::EqStates(host.Plugin())[0];
+    ASSERT_FALSE(std::isfinite(state.band1.z1)); // the block that met it is lost
+
+    // The next block starts from zero memory: its output is the response of fresh sections.
+    const std::vector<double> next(256, 0.25);
+    EngineHarness fresh;
+    fresh.Set(kB1Gain, 6.0);
+    EXPECT_EQ(host.ProcessMono(next), fresh.ProcessMono(next));
+  }
+}
+
+TEST(Equalizer, ChannelCountChangeClearsEveryChannel)
+{
+  EngineHarness host;
+  host.Set(kB1Gain, 6.0);
+  std::vector<std::vector<double>> out(2, std::vector<double>(64));
+  host.Process({std::vector<double>(64, 0.5), std::vector<double>(64, 0.5)}, out);
+  ASSERT_NE(P::EqStates(host.Plugin())[0].band1.z1, 0.0);
+  // Stereo input into one output: the rings stay two, the sections become one, and fresh.
+  std::vector<std::vector<double>> mono(1, std::vector<double>(1));
+  host.Process({std::vector<double>(1, 0.0), std::vector<double>(1, 0.0)}, mono);
+  ASSERT_EQ(P::EqStates(host.Plugin()).size(), 1u);
+  EXPECT_EQ(P::History(host.Plugin()).size(), 2u);
+  EXPECT_EQ(mono[0][0], 0.0);
+  EXPECT_EQ(P::EqStates(host.Plugin())[0].band1.z1, 0.0);
+}
