@@ -22,6 +22,7 @@ void CopyText(char (&target)[N], const std::string& text)
   target[length] = '\0';
 }
 
+// An empty type stands for "unspecified", as a null one would; some hosts cannot take null.
 const char* PortType(int channels)
 {
   switch (channels)
@@ -31,7 +32,7 @@ const char* PortType(int channels)
     case 2:
       return CLAP_PORT_STEREO;
     default:
-      return nullptr;
+      return "";
   }
 }
 
@@ -344,7 +345,7 @@ bool IPlugCLAP::AudioPortsConfigInfo(uint32_t index, clap_audio_ports_config& co
   const int outputs = ConfigChannels(index, kOutput);
   config = {};
   config.id = index;
-  if (inputs == outputs && PortType(inputs))
+  if (inputs == outputs && *PortType(inputs))
     CopyText(config.name, inputs == 1 ? "Mono" : "Stereo");
   else if (inputs == outputs)
     std::snprintf(config.name, sizeof(config.name), "%d channels", inputs);

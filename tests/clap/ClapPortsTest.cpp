@@ -13,7 +13,7 @@ TEST(ClapPorts, FiveConfigurationsOfEqualWidth)
   const auto& configs = plugin.Ext<clap_plugin_audio_ports_config>(CLAP_EXT_AUDIO_PORTS_CONFIG);
   ASSERT_EQ(configs.count(plugin.Get()), 5u);
   const uint32_t widths[] = {1, 2, 4, 6, 8};
-  const char* types[] = {"mono", "stereo", nullptr, nullptr, nullptr};
+  const char* types[] = {"mono", "stereo", "", "", ""}; // empty: unspecified, never null
   for (uint32_t i = 0; i < 5; ++i)
   {
     clap_audio_ports_config config{};
@@ -26,8 +26,10 @@ TEST(ClapPorts, FiveConfigurationsOfEqualWidth)
     EXPECT_TRUE(config.has_main_output);
     EXPECT_EQ(config.main_input_channel_count, widths[i]);
     EXPECT_EQ(config.main_output_channel_count, widths[i]);
-    EXPECT_STREQ(config.main_input_port_type ? config.main_input_port_type : "", types[i] ? types[i] : "");
-    EXPECT_STREQ(config.main_output_port_type ? config.main_output_port_type : "", types[i] ? types[i] : "");
+    ASSERT_NE(config.main_input_port_type, nullptr);
+    ASSERT_NE(config.main_output_port_type, nullptr);
+    EXPECT_STREQ(config.main_input_port_type, types[i]);
+    EXPECT_STREQ(config.main_output_port_type, types[i]);
   }
   clap_audio_ports_config config{};
   EXPECT_FALSE(configs.get(plugin.Get(), 5, &config));
@@ -93,6 +95,10 @@ TEST(ClapPorts, SelectingAConfigurationOnlyWhileInactive)
   ASSERT_TRUE(configs.select(plugin.Get(), 4));
   EXPECT_EQ(plugin.PortChannels(true), 8);
   EXPECT_EQ(plugin.PortChannels(false), 8);
+  clap_audio_port_info info{};
+  ASSERT_TRUE(plugin.AudioPorts().get(plugin.Get(), 0, false, &info));
+  ASSERT_NE(info.port_type, nullptr);
+  EXPECT_STREQ(info.port_type, "") << "unspecified";
   EXPECT_FALSE(configs.select(plugin.Get(), 5));
   EXPECT_FALSE(configs.select(plugin.Get(), CLAP_INVALID_ID));
   EXPECT_EQ(plugin.PortChannels(true), 8);
