@@ -305,8 +305,12 @@ void IGraphicsLinux::ProcessEvents()
         break;
       case MotionNotify:
       {
-        // Only the newest position matters.
-        while (XCheckTypedWindowEvent(xw.display, xw.window, MotionNotify, &event)) {}
+        // Only the newest of a run of positions matters; a motion after a press or release
+        // must stay behind it.
+        XEvent next;
+        while (XEventsQueued(xw.display, QueuedAlready) > 0 && (XPeekEvent(xw.display, &next), true) &&
+               next.type == MotionNotify && next.xany.window == xw.window)
+          XNextEvent(xw.display, &event);
         const float x = event.xmotion.x * toEditor;
         const float y = event.xmotion.y * toEditor;
         const IMouseMod mod = ModFromState(event.xmotion.state);
