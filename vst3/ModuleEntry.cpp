@@ -1,6 +1,8 @@
 // The module's entry points: counted initialisation that hands the module handle to the editor windows.
+#include "IGraphics.h"
 #include "ModuleExports.h"
-#include "ModuleInstance.h"
+
+#include <cstdint>
 
 namespace {
 
