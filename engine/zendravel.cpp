@@ -2,6 +2,7 @@
 #include "zendravel.h"
 
 #include "ZendravelConfig.h"
+#include "ZendravelEditorGraphics.h"
 #include "ZendravelParams.h"
 #include "ZendravelVarispeed.h"
 
@@ -11,6 +12,8 @@
 zendravel::zendravel(const iplug::InstanceInfo& info) : iplug::PluginApi(info, ZendravelConfig())
 {
   DefineZendravelParams(*this);
+  mCreateGraphicsCallback = CreateGraphicsLambda{this};
+  mLayoutCallback = LayoutLambda{this};
 }
 
 double zendravel::DesignSampleRate() const
