@@ -13,7 +13,7 @@ std::shared_ptr<clap_plugin_descriptor> sDescriptor;
 
 } // namespace
 
-bool RetainZendravelClapDescriptor()
+void RetainZendravelClapDescriptor()
 {
   if (sInitCount == 0)
   {
@@ -31,7 +31,6 @@ bool RetainZendravelClapDescriptor()
     sDescriptor = std::move(descriptor);
   }
   ++sInitCount;
-  return true;
 }
 
 void ReleaseZendravelClapDescriptor()

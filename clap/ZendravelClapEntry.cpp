@@ -17,7 +17,8 @@ bool Init(const char*)
 {
   try
   {
-    return RetainZendravelClapDescriptor();
+    RetainZendravelClapDescriptor();
+    return true;
   }
   catch (...)
   {

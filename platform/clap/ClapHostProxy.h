@@ -22,8 +22,6 @@ public:
   // counts as absent. The latency and tail never change, so those two are only checked.
   void FindExtensions();
 
-  const clap_host* Host() const { return mHost; }
-
   // Through the host's log, or to standard error when the host has no log.
   void Log(clap_log_severity severity, const char* message) const;
   void ReportHostMisbehaving(const char* message) const { Log(CLAP_LOG_HOST_MISBEHAVING, message); }

@@ -30,7 +30,6 @@ public:
   const clap_plugin* ClapPlugin() const { return &mPlugin; }
 
 protected:
-  bool IsActive() const { return mActive; }
   // Written on the audio thread, read by the main thread.
   bool IsProcessing() const { return mProcessing.load(std::memory_order_acquire); }
   const ClapHostProxy& HostProxy() const { return mHostProxy; }
