@@ -50,9 +50,11 @@ bool IPlugVST3ProcessorBase::SetupProcessing(const vst3::ProcessSetup& setup)
 {
   if (setup.symbolicSampleSize != vst3::kSample32 && setup.symbolicSampleSize != vst3::kSample64)
     return false;
+  mReady.store(false, std::memory_order_relaxed);
   SetSampleRate(setup.sampleRate);
   SetBlockSize(setup.maxSamplesPerBlock);
   ResetEngine();
+  mReady.store(true, std::memory_order_release);
   return true;
 }
 
@@ -88,7 +90,9 @@ void IPlugVST3ProcessorBase::ProcessParameterChanges(vst3::IParameterChanges* ch
 template <typename T>
 void IPlugVST3ProcessorBase::ProcessOrBypass(T** inputs, int nInputs, T** outputs, int nOutputs, int nFrames)
 {
-  if (IsBypassed())
+  if (!mReady.load(std::memory_order_acquire))
+    PassThroughBuffers<T>(nullptr, 0, outputs, nOutputs, nFrames);
+  else if (IsBypassed())
     PassThroughBuffers<T>(inputs, nInputs, outputs, nOutputs, nFrames);
   else
     ProcessBuffers(inputs, nInputs, outputs, nOutputs, nFrames);

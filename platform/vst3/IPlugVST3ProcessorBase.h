@@ -40,7 +40,8 @@ protected:
   // Audio thread: the last point of each queue; the bypass queue sets the bypass flag, every other
   // queue goes to OnParamChangeFromProcessor.
   void ProcessParameterChanges(vst3::IParameterChanges* changes);
-  // Audio thread: one block of the host's main buses. A block of no frames only carries parameters.
+  // Audio thread: one block of the host's main buses. A block of no frames only carries parameters;
+  // before a set-up has reset the engine, the outputs are silenced and the engine is not called.
   void ProcessAudio(vst3::ProcessData& data);
 
 private:
@@ -51,6 +52,8 @@ private:
 
   std::vector<vst3::SpeakerArrangement> mOfferedArrangements;
   std::atomic<bool> mBypassed{false};
+  // A set-up has stored rate and block size and reset the engine: its buffers are sized.
+  std::atomic<bool> mReady{false};
 };
 
 } // namespace iplug

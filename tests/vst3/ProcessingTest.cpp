@@ -265,3 +265,20 @@ TYPED_TEST(ProcessingTest, SwitchingProcessingOffResetsTheEngine)
   const Channels<T> second = Noise<T>(2, 512, 8);
   EXPECT_EQ(this->Run(second, 512), reference.Process(second, 512));
 }
+
+TYPED_TEST(ProcessingTest, HostsProcessingInPlaceGetTheSameOutput)
+{
+  using T = TypeParam;
+  ParameterChanges changes;
+  changes.Add(kPlayrate, {0.6});
+  changes.Add(kB1Gain, {0.8});
+  this->reference.SetNormalized(kPlayrate, 0.6);
+  this->reference.SetNormalized(kB1Gain, 0.8);
+  for (int block = 0; block < 3; ++block)
+  {
+    const Channels<T> in = Noise<T>(2, kMaxFrames, 20 + block);
+    Channels<T> io = in;
+    ASSERT_EQ(this->effect.Process(io, io, kMaxFrames, block == 0 ? &changes : nullptr), vst3::kResultOk);
+    EXPECT_EQ(io, this->reference.Process(in, kMaxFrames)) << block;
+  }
+}

@@ -30,6 +30,7 @@ public:
 
   void RenderBlock(double**, double**, int) override
   {
+    ++renders;
     if (throwFromHooks)
       throw std::bad_alloc();
   }
@@ -42,6 +43,7 @@ public:
 
   bool throwFromHooks = false;
   int resets = 0;
+  int renders = 0;
 };
 
 // Owns one reference to a probe and releases it at the end of the test.
@@ -104,27 +106,50 @@ TEST(Wrapper, SetUpAndSwitchingProcessingOffResetTheEngineAndSwitchingOnDoesNot)
   EXPECT_EQ(plug->resets, 2);
 }
 
-TEST(Wrapper, ExceptionsFromThePlugInStayInsideAndAnswerFailure)
+// One mono block of 16 frames, processed in place on samples.
+vst3::tresult ProcessInPlace(Probe& plug, std::vector<double>& samples)
 {
-  ProbeRef plug;
-  vst3::ProcessSetup setup = StereoSetup();
-  ASSERT_EQ(plug->setupProcessing(setup), vst3::kResultOk);
-  plug->throwFromHooks = true;
-  EXPECT_EQ(plug->setupProcessing(setup), vst3::kInternalError);
-  EXPECT_EQ(plug->setProcessing(0), vst3::kInternalError);
-
-  std::vector<double> samples(16, 0.5);
   double* channels[1] = {samples.data()};
   vst3::AudioBusBuffers in{}, out{};
   in.numChannels = out.numChannels = 1;
   in.channelBuffers64 = out.channelBuffers64 = channels;
   vst3::ProcessData data{};
   data.symbolicSampleSize = vst3::kSample64;
-  data.numSamples = 16;
+  data.numSamples = static_cast<vst3::int32>(samples.size());
   data.numInputs = data.numOutputs = 1;
   data.inputs = &in;
   data.outputs = &out;
-  EXPECT_EQ(plug->process(data), vst3::kInternalError);
+  return plug.process(data);
+}
+
+TEST(Wrapper, ABlockBeforeAnySetUpIsSilentAndNeverReachesTheEngine)
+{
+  ProbeRef plug;
+  std::vector<double> samples(16, 0.5);
+  EXPECT_EQ(ProcessInPlace(*plug.probe, samples), vst3::kResultOk);
+  EXPECT_EQ(samples, std::vector<double>(16, 0.0));
+  EXPECT_EQ(plug->renders, 0);
+
+  vst3::ProcessSetup setup = StereoSetup();
+  ASSERT_EQ(plug->setupProcessing(setup), vst3::kResultOk);
+  EXPECT_EQ(ProcessInPlace(*plug.probe, samples), vst3::kResultOk);
+  EXPECT_EQ(plug->renders, 1);
+}
+
+TEST(Wrapper, ExceptionsFromThePlugInStayInsideAndAnswerFailure)
+{
+  ProbeRef plug;
+  vst3::ProcessSetup setup = StereoSetup();
+  ASSERT_EQ(plug->setupProcessing(setup), vst3::kResultOk);
+  plug->throwFromHooks = true;
+  std::vector<double> samples(16, 0.5);
+  EXPECT_EQ(ProcessInPlace(*plug.probe, samples), vst3::kInternalError);
+  EXPECT_EQ(plug->setProcessing(0), vst3::kInternalError);
+  // A set-up whose reset failed leaves the engine out of the block calls until the next one succeeds.
+  EXPECT_EQ(plug->setupProcessing(setup), vst3::kInternalError);
+  const int renders = plug->renders;
+  EXPECT_EQ(ProcessInPlace(*plug.probe, samples), vst3::kResultOk);
+  EXPECT_EQ(plug->renders, renders);
 }
 
 TEST(Wrapper, TheFactoryAnswersFailureWhenACreateFunctionFails)
