@@ -1,0 +1,80 @@
+// Allocation seen from the host: none on the audio thread once running, and a create_plugin that survives a failing one.
+#include "ClapTestHost.h"
+#include "FailingAllocator.h"
+
+#include <gtest/gtest.h>
+
+using namespace clap_test;
+
+// Blocks with parameter events, 32- and 64-bit, and a reset between blocks: nothing allocates
+// once the first block has sized the engine for its channels.
+TEST(ClapAllocation, RunningBlocksAllocateNothing)
+{
+  ModuleInit init;
+  TestHost host;
+  Plugin plugin(host.Host());
+  ASSERT_TRUE(plugin->activate(plugin.Get(), 48000.0, 1, 256));
+  ASSERT_TRUE(plugin->start_processing(plugin.Get()));
+
+  std::vector<std::vector<double>> samples64(2, std::vector<double>(256, 0.25));
+  std::vector<std::vector<float>> samples32(2, std::vector<float>(256, 0.25f));
+  double* channels64[] = {samples64[0].data(), samples64[1].data()};
+  float* channels32[] = {samples32[0].data(), samples32[1].data()};
+  clap_audio_buffer buffer64{nullptr, channels64, 2, 0, 0};
+  clap_audio_buffer buffer32{channels32, nullptr, 2, 0, 0};
+  InputEvents events;
+  for (clap_id id = 0; id < 12; ++id)
+    events.AddParamValue(id, 0.3);
+  InputEvents none;
+  OutputEvents out;
+  out.events.reserve(16);
+  const clap_process first{0, 256, nullptr, &buffer64, &buffer64, 1, 1, &none.list, &out.list};
+  ASSERT_EQ(plugin->process(plugin.Get(), &first), CLAP_PROCESS_CONTINUE);
+
+  const long before = AllocationCount();
+  for (int block = 0; block < 200; ++block)
+  {
+    clap_audio_buffer* buffer = block % 2 ? &buffer32 : &buffer64;
+    const clap_process process{256 * block, 256, nullptr, buffer, buffer, 1, 1,
+                               block % 7 ? &none.list : &events.list, &out.list};
+    ASSERT_EQ(plugin->process(plugin.Get(), &process), CLAP_PROCESS_CONTINUE);
+  }
+  EXPECT_EQ(AllocationCount(), before);
+  const long beforeReset = AllocationCount();
+  plugin->reset(plugin.Get());
+  ASSERT_EQ(plugin->process(plugin.Get(), &first), CLAP_PROCESS_CONTINUE);
+  EXPECT_EQ(AllocationCount(), beforeReset) << "the host's reset on the audio thread";
+  plugin->stop_processing(plugin.Get());
+  plugin->deactivate(plugin.Get());
+}
+
+TEST(ClapAllocation, EveryFailingAllocationInCreateLeavesNothingBehind)
+{
+  ModuleInit init;
+  TestHost host;
+  const auto create = [&] { return Factory().create_plugin(&Factory(), host.Host(), kPluginId); };
+  const clap_plugin* warmUp = create(); // one-time set-up of the module out of the count
+  ASSERT_NE(warmUp, nullptr);
+  warmUp->destroy(warmUp);
+
+  int failures = 0;
+  for (long n = 0;; ++n)
+  {
+    const long liveBefore = LiveBlocks();
+    FailAllocation(n);
+    const clap_plugin* plugin = create();
+    FailAllocation(-1);
+    if (plugin)
+    {
+      plugin->destroy(plugin);
+      break;
+    }
+    ++failures;
+    EXPECT_EQ(LiveBlocks(), liveBefore) << "allocation " << n << " failed and left blocks behind";
+    // The lock was released: the next creation goes through.
+    const clap_plugin* next = create();
+    ASSERT_NE(next, nullptr) << "after failing allocation " << n;
+    next->destroy(next);
+  }
+  EXPECT_GT(failures, 12) << "the object and each of its parameters allocate";
+}
