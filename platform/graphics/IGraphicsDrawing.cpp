@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -45,6 +46,20 @@ void AddRoundRect(cairo_t* cr, const IArea& r, float radius)
   cairo_arc(cr, r.L + rad, r.B - rad, rad, pi / 2, pi);
   cairo_arc(cr, r.L + rad, r.T + rad, rad, pi, 3 * pi / 2);
   cairo_close_path(cr);
+}
+
+// Unhinted metrics, so that text keeps its proportions at every scale, for drawing and
+// measuring alike.
+void SelectFont(cairo_t* cr, cairo_font_face_t* face, float size)
+{
+  cairo_set_font_face(cr, face);
+  cairo_set_font_size(cr, size);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
 }
 
 } // namespace
@@ -229,15 +244,7 @@ void IGraphics::DrawString(const ITextStyle& style, const char* text, const IAre
     return;
 
   cairo_save(mContext);
-  cairo_set_font_face(mContext, face);
-  cairo_set_font_size(mContext, style.mSize);
-  // Unhinted metrics, so that text keeps its proportions at every scale.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_set_font_options(mContext, options);
-  cairo_font_options_destroy(options);
+  SelectFont(mContext, face, style.mSize);
 
   cairo_font_extents_t font;
   cairo_font_extents(mContext, &font);
@@ -267,8 +274,7 @@ IArea IGraphics::MeasureString(const ITextStyle& style, const char* text) const
     return {};
   cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(scratch);
-  cairo_set_font_face(cr, face);
-  cairo_set_font_size(cr, style.mSize);
+  SelectFont(cr, face, style.mSize);
   cairo_font_extents_t font;
   cairo_font_extents(cr, &font);
   cairo_text_extents_t extents;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -292,4 +293,28 @@ TEST_F(X11Window, HandleDragScalesTheWindowAndADoubleClickRestoresIt)
   ASSERT_TRUE(PumpUntil([&] { return plug.GetUI()->GetDrawScale() == 1.f; }));
   ASSERT_TRUE(XGetWindowAttributes(mDisplay, window, &attributes));
   EXPECT_EQ(attributes.width, 920);
+}
+
+TEST_F(X11Window, XftDpiOfTheServerSetsTheDisplayFactorAndTheHostIsAskedForThePixelSize)
+{
+  const char resources[] = "Xft.dpi:\t192\n";
+  const Window root = DefaultRootWindow(mDisplay);
+  XChangeProperty(mDisplay, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources), sizeof(resources) - 1);
+  XSync(mDisplay, False);
+
+  const unsigned long window = plug.OpenEditorWindow(mParent);
+  XDeleteProperty(mDisplay, root, XA_RESOURCE_MANAGER);
+  XSync(mDisplay, False);
+  ASSERT_NE(window, 0u);
+  EXPECT_FLOAT_EQ(plug.GetUI()->GetScreenScale(), 2.f);
+  EXPECT_FLOAT_EQ(plug.GetUI()->GetDrawScale(), 1.f);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(mDisplay, window, &attributes));
+  EXPECT_EQ(attributes.width, 1840);
+  EXPECT_EQ(attributes.height, 1120);
+  EXPECT_EQ(plug.hostLog, (std::vector<std::string>{"resize 1840 1120"}));
+  // Every editor unit covers two pixels: the panel's corner and the receiver's fill.
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(2 * 400, 2 * 150) == (IArgb{255, 40, 40, 40}); }));
+  EXPECT_EQ(ScreenPixel(2 * 11, 2 * 150), kPanel);
 }
