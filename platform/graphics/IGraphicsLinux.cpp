@@ -25,8 +25,9 @@ constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
 constexpr unsigned int kGrabMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 constexpr unsigned int kButtonsMask = Button1Mask | Button2Mask | Button3Mask;
 
-// X reports errors through one handler per process; while our own requests with host-given
-// ids are in flight, errors are recorded instead of ending the host.
+// X reports errors through one handler per process, whose default ends the process. The
+// host may destroy its window, and with it ours, before it closes the editor: while our own
+// requests are in flight, errors are recorded instead of ending the host.
 int sXErrors = 0;
 
 int RecordXError(Display*, XErrorEvent*)
@@ -40,13 +41,16 @@ class ScopedXErrorTrap
 public:
   explicit ScopedXErrorTrap(Display* display)
     : mDisplay(display)
+    , mPrevious(XSetErrorHandler(RecordXError))
+  {
+    sXErrors = 0;
+  }
+  // Collects the server's answers to everything sent in the scope before the handler returns.
+  ~ScopedXErrorTrap()
   {
     XSync(mDisplay, False);
-    sXErrors = 0;
-    mPrevious = XSetErrorHandler(RecordXError);
+    XSetErrorHandler(mPrevious);
   }
-  ~ScopedXErrorTrap() { XSetErrorHandler(mPrevious); }
-  // Waits for the server's answers to everything sent so far.
   bool Failed()
   {
     XSync(mDisplay, False);
@@ -110,14 +114,17 @@ public:
   {
     if (!display)
       return;
-    if (surface)
-      cairo_surface_destroy(surface);
-    if (grabbed)
-      XUngrabPointer(display, CurrentTime);
-    if (window)
-      XDestroyWindow(display, window);
-    if (blankCursor)
-      XFreeCursor(display, blankCursor);
+    {
+      ScopedXErrorTrap trap(display);
+      if (surface)
+        cairo_surface_destroy(surface);
+      if (grabbed)
+        XUngrabPointer(display, CurrentTime);
+      if (window)
+        XDestroyWindow(display, window);
+      if (blankCursor)
+        XFreeCursor(display, blankCursor);
+    }
     XCloseDisplay(display);
   }
 
@@ -202,8 +209,9 @@ void IGraphicsLinux::PlatformCloseWindow()
 
 void IGraphicsLinux::PlatformResizeWindow(int pixelW, int pixelH)
 {
-  if (!mWindow)
+  if (!mWindow || !mWindow->window)
     return;
+  ScopedXErrorTrap trap(mWindow->display);
   XResizeWindow(mWindow->display, mWindow->window, std::max(1, pixelW), std::max(1, pixelH));
   cairo_xlib_surface_set_size(mWindow->surface, std::max(1, pixelW), std::max(1, pixelH));
   XFlush(mWindow->display);
@@ -211,8 +219,9 @@ void IGraphicsLinux::PlatformResizeWindow(int pixelW, int pixelH)
 
 void IGraphicsLinux::PlatformPresent(const std::vector<IArea>& pixelAreas)
 {
-  if (!mWindow || !Image() || pixelAreas.empty())
+  if (!mWindow || !mWindow->window || !Image() || pixelAreas.empty())
     return;
+  ScopedXErrorTrap trap(mWindow->display);
   cairo_t* cr = cairo_create(mWindow->surface);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, Image(), 0.0, 0.0);
@@ -226,8 +235,9 @@ void IGraphicsLinux::PlatformPresent(const std::vector<IArea>& pixelAreas)
 
 void IGraphicsLinux::PlatformCapturePointer(bool capture)
 {
-  if (!mWindow || capture == mWindow->grabbed)
+  if (!mWindow || !mWindow->window || capture == mWindow->grabbed)
     return;
+  ScopedXErrorTrap trap(mWindow->display);
   if (capture)
     mWindow->grabbed = XGrabPointer(mWindow->display, mWindow->window, False, kGrabMask, GrabModeAsync, GrabModeAsync,
                                     None, mWindow->cursorHidden ? mWindow->BlankCursor() : None,
@@ -242,8 +252,9 @@ void IGraphicsLinux::PlatformCapturePointer(bool capture)
 
 void IGraphicsLinux::PlatformHideCursor(bool hide)
 {
-  if (!mWindow)
+  if (!mWindow || !mWindow->window)
     return;
+  ScopedXErrorTrap trap(mWindow->display);
   mWindow->cursorHidden = hide;
   const Cursor cursor = hide ? mWindow->BlankCursor() : None;
   if (hide)
@@ -257,6 +268,9 @@ void IGraphicsLinux::PlatformHideCursor(bool hide)
 
 void IGraphicsLinux::ProcessEvents()
 {
+  if (!mWindow)
+    return;
+  ScopedXErrorTrap trap(mWindow->display);
   while (mWindow && XPending(mWindow->display))
   {
     // A drag on the corner handle changes the scale between two events.
@@ -336,6 +350,14 @@ void IGraphicsLinux::ProcessEvents()
           SetAllControlsDirty();
         break;
       }
+      case DestroyNotify:
+        // The host destroyed its window and ours with it: nothing more to draw or grab.
+        if (xw.surface)
+          cairo_surface_destroy(xw.surface);
+        xw.surface = nullptr;
+        xw.window = 0;
+        xw.grabbed = false;
+        break;
       default: break;
     }
   }

@@ -318,3 +318,22 @@ TEST_F(X11Window, XftDpiOfTheServerSetsTheDisplayFactorAndTheHostIsAskedForThePi
   EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(2 * 400, 2 * 150) == (IArgb{255, 40, 40, 40}); }));
   EXPECT_EQ(ScreenPixel(2 * 11, 2 * 150), kPanel);
 }
+
+TEST_F(X11Window, HostDestroyingItsWindowFirstLeavesTheEditorToCloseQuietly)
+{
+  ASSERT_NE(plug.OpenEditorWindow(mParent), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(5, 5) == kPanel; }));
+  XDestroyWindow(mDisplay, mParent);
+  XSync(mDisplay, False);
+  mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 10, 10, 0, 0, 0);
+  // Painting, sizing and closing after the window is gone must not end the process through
+  // Xlib's default error handler.
+  plug.GetUI()->SetAllControlsDirty();
+  plug.EditorDisplayTick();
+  plug.ResizeEditor(920, 560, 1.5f, true);
+  PumpUntil([&] { return plug.GetUI()->WindowId() == 0; }, 1000);
+  EXPECT_EQ(plug.GetUI()->WindowId(), 0u);
+  plug.EditorDisplayTick();
+  plug.CloseEditorWindow();
+  EXPECT_EQ(plug.GetUI(), nullptr);
+}
