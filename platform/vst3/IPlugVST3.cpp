@@ -18,6 +18,7 @@ constexpr vst3::int32 kStateReadSize = 128;
 IPlugVST3::IPlugVST3(const Vst3InstanceInfo&, const PluginConfigRecord& config)
   : IPlugAPIBase(config)
   , IPlugVST3ProcessorBase(config)
+  , mIdleTimer(*static_cast<vst3::IComponent*>(this), [this] { OnIdleTick(); })
 {
   const vst3::SpeakerArrangement arrangement = DefaultArrangement();
   if (arrangement != vst3::kEmpty)
@@ -25,6 +26,11 @@ IPlugVST3::IPlugVST3(const Vst3InstanceInfo&, const PluginConfigRecord& config)
     AddAudioBus(vst3::kInput, "Input", arrangement);
     AddAudioBus(vst3::kOutput, "Output", arrangement);
   }
+}
+
+IPlugVST3::~IPlugVST3()
+{
+  mIdleTimer.Stop();
 }
 
 vst3::tresult IPlugVST3::queryInterface(const vst3::TUID iid, void** obj)
@@ -54,8 +60,11 @@ vst3::FUnknown* IPlugVST3::QueryExtraInterface(const vst3::TUID iid)
 vst3::tresult IPlugVST3::initialize(vst3::FUnknown* context)
 {
   const vst3::tresult result = SingleComponentEffect::initialize(context);
-  if (result != vst3::kResultOk || !mParameters.Empty())
+  if (result != vst3::kResultOk)
     return result;
+  mIdleTimer.Start(context);
+  if (!mParameters.Empty())
+    return vst3::kResultOk;
   try
   {
     const std::vector<Unit> units = GroupUnits(*this);
@@ -68,9 +77,15 @@ vst3::tresult IPlugVST3::initialize(vst3::FUnknown* context)
   catch (...)
   {
     // The host releases an object whose initialisation failed.
-    SingleComponentEffect::terminate();
+    terminate();
     return vst3::kOutOfMemory;
   }
+}
+
+vst3::tresult IPlugVST3::terminate()
+{
+  mIdleTimer.Stop();
+  return SingleComponentEffect::terminate();
 }
 
 vst3::tresult IPlugVST3::setBusArrangements(vst3::SpeakerArrangement* inputs, vst3::int32 numIns,

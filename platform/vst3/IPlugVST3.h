@@ -6,6 +6,7 @@
 #include "IPlugAPIBase.h"
 #include "IPlugVST3ControllerBase.h"
 #include "IPlugVST3ProcessorBase.h"
+#include "IdleTimer.h"
 #include "SingleComponentEffect.h"
 
 namespace iplug {
@@ -29,8 +30,10 @@ public:
   vst3::uint32 addRef() override;
   vst3::uint32 release() override;
 
-  // Builds the controller's parameter list and units: the plug-in has defined its parameters by now.
+  // Builds the controller's parameter list and units (the plug-in has defined its parameters by now)
+  // and starts the idle timer on the run loop of the host's context, when it offers one.
   vst3::tresult initialize(vst3::FUnknown* context) override;
+  vst3::tresult terminate() override;
 
   vst3::tresult setBusArrangements(vst3::SpeakerArrangement* inputs, vst3::int32 numIns,
                                    vst3::SpeakerArrangement* outputs, vst3::int32 numOuts) override;
@@ -51,7 +54,7 @@ public:
   vst3::tresult setChannelContextInfos(vst3::IAttributeList* list) override;
 
 protected:
-  ~IPlugVST3() override = default;
+  ~IPlugVST3() override;
 
   // The component state: the parameter block, then the 4-byte bypass flag.
   vst3::tresult LoadComponentState(vst3::IBStream* state) override;
@@ -69,6 +72,8 @@ protected:
 private:
   void OnParamChangeFromProcessor(vst3::ParamID id, double normalizedValue) override;
   IParam* ParamOfId(vst3::ParamID id);
+
+  IdleTimer mIdleTimer;
 };
 
 } // namespace iplug

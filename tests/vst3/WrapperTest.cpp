@@ -2,6 +2,7 @@
 #include "CPluginFactory.h"
 #include "HostObjects.h"
 #include "IPlugVST3.h"
+#include "IRunLoop.h"
 #include "Utf16String.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ public:
     if (throwFromHooks)
       throw std::bad_alloc();
   }
+  void PollAnalyzer() override { ++idleTicks; }
   void ResetEngine() override
   {
     ++resets;
@@ -44,6 +46,33 @@ public:
   bool throwFromHooks = false;
   int resets = 0;
   int renders = 0;
+  int idleTicks = 0;
+};
+
+// A run loop that keeps the one timer registered with it, holding a reference as hosts may.
+class RunLoop final : public HostObject<vst3::IRunLoop>
+{
+public:
+  vst3::tresult registerEventHandler(vst3::IEventHandler*, vst3::FileDescriptor) override { return vst3::kResultFalse; }
+  vst3::tresult unregisterEventHandler(vst3::IEventHandler*) override { return vst3::kResultFalse; }
+  vst3::tresult registerTimer(vst3::ITimerHandler* handler, vst3::TimerInterval milliseconds) override
+  {
+    timer = handler;
+    interval = milliseconds;
+    timer->addRef();
+    return vst3::kResultOk;
+  }
+  vst3::tresult unregisterTimer(vst3::ITimerHandler* handler) override
+  {
+    if (handler != timer)
+      return vst3::kInvalidArgument;
+    timer = nullptr;
+    handler->release();
+    return vst3::kResultOk;
+  }
+
+  vst3::ITimerHandler* timer = nullptr;
+  vst3::TimerInterval interval = 0;
 };
 
 // Owns one reference to a probe and releases it at the end of the test.
@@ -213,4 +242,30 @@ TEST(Utf16, HostTextsAreReadWithinTheirBound)
   EXPECT_EQ(vst3::Utf16ToUtf8(text, 64), "25\xF0\x9F\x98\x80\xEF\xBF\xBDx");
   EXPECT_EQ(vst3::Utf16ToUtf8(text, 3), "25\xEF\xBF\xBD"); // the pair is cut by the bound
   EXPECT_EQ(vst3::Utf16ToUtf8(nullptr, 8), "");
+}
+
+TEST(Wrapper, TheIdleTimerRunsOnTheRunLoopOfTheHostsContextUntilTerminate)
+{
+  RunLoop runLoop;
+  auto* plug = new Probe;
+  ASSERT_EQ(plug->initialize(&runLoop), vst3::kResultOk);
+  ASSERT_NE(runLoop.timer, nullptr);
+  EXPECT_EQ(runLoop.interval, 20u);
+  EXPECT_EQ(runLoop.refs, 3); // held as the context and as the run loop
+  runLoop.timer->onTimer();
+  runLoop.timer->onTimer();
+  EXPECT_EQ(plug->idleTicks, 2);
+
+  EXPECT_EQ(plug->terminate(), vst3::kResultOk);
+  EXPECT_EQ(runLoop.timer, nullptr);
+  EXPECT_EQ(runLoop.refs, 1);
+  // The timer's reference was the object's: with it gone, the creation reference is the last.
+  EXPECT_EQ(plug->release(), 0u);
+
+  // A context without a run loop: no timer, nothing else changes.
+  HostApplication host;
+  ProbeRef other;
+  EXPECT_EQ(other->terminate(), vst3::kResultOk);
+  EXPECT_EQ(other->initialize(&host), vst3::kResultOk);
+  EXPECT_EQ(host.refs, 2);
 }
