@@ -22,10 +22,9 @@ constexpr double kWheelStep = 0.01;
 } // namespace
 
 IVKnobControl::IVKnobControl(const IArea& bounds, int paramIdx, const char* label, const IVisualStyle& style,
-                             bool valueIsEditable, bool valueInWidget, float a1, float a2, float aAnchor,
+                             bool /*valueIsEditable*/, bool valueInWidget, float a1, float a2, float aAnchor,
                              EDirection direction, double gearing, float trackSize)
   : IVectorBase(bounds, paramIdx, label, style)
-  , mValueIsEditable(valueIsEditable)
   , mValueInWidget(valueInWidget)
   , mAngle1(a1)
   , mAngle2(a2)

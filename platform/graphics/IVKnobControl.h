@@ -13,7 +13,8 @@ class IVKnobControl : public IVectorBase
 {
 public:
   // With an empty label the knob shows its parameter's name. gearing divides the drag: larger
-  // is finer; a drag over the widget's height times gearing covers the whole range.
+  // is finer; a drag over the widget's height times gearing covers the whole range. Typing a
+  // value is not offered: valueIsEditable is accepted and has no effect.
   IVKnobControl(const IArea& bounds, int paramIdx, const char* label = "", const IVisualStyle& style = kDefaultStyle,
                 bool valueIsEditable = false, bool valueInWidget = false, float a1 = -135.f, float a2 = 135.f,
                 float aAnchor = -135.f, EDirection direction = kVertical, double gearing = kDefaultGearing,
@@ -35,7 +36,6 @@ protected:
 private:
   float AngleOf(double value) const { return mAngle1 + static_cast<float>(value) * (mAngle2 - mAngle1); }
 
-  bool mValueIsEditable;
   bool mValueInWidget;
   float mAngle1;
   float mAngle2;
