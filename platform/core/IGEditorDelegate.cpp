@@ -20,7 +20,13 @@ IGEditorDelegate::IGEditorDelegate(const PluginConfigRecord& config)
 {
 }
 
-IGEditorDelegate::~IGEditorDelegate() = default;
+IGEditorDelegate::~IGEditorDelegate()
+{
+  // A graphics context still open goes with the object; a drag it cuts short must not reach
+  // the wrapper, which is already destroyed.
+  if (mGraphics)
+    mGraphics->ReleaseDelegate();
+}
 
 void IGEditorDelegate::SendControlMessage(int ctrlTag, int msgTag, int dataSize, const void* data)
 {

@@ -78,7 +78,7 @@ void IControl::SetValue(double normalizedValue)
 
 IEditorDelegate* IControl::GetDelegate() const
 {
-  return mGraphics ? &mGraphics->GetDelegate() : nullptr;
+  return mGraphics ? mGraphics->GetDelegate() : nullptr;
 }
 
 void IControl::Attach(IGraphics& graphics, int ctrlTag, const char* group)
@@ -102,7 +102,8 @@ void IControl::EndGesture()
   if (!mInGesture)
     return;
   mInGesture = false;
-  GetDelegate()->EndInformHostOfParamChangeFromUI(mParamIdx);
+  if (IEditorDelegate* dlg = GetDelegate())
+    dlg->EndInformHostOfParamChangeFromUI(mParamIdx);
 }
 
 void IControl::SetValueFromUserInput(double normalizedValue)

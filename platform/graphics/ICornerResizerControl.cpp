@@ -51,19 +51,19 @@ void ICornerResizerControl::OnMouseUp(float, float, const IMouseMod&)
 void ICornerResizerControl::OnMouseDrag(float x, float y, float, float, const IMouseMod&)
 {
   IGraphics* ui = GetUI();
-  if (!mDragging || !ui || mDownX <= 0.f || mDownY <= 0.f)
+  if (!mDragging || !ui || !ui->GetDelegate() || mDownX <= 0.f || mDownY <= 0.f)
     return;
   // The pointer's editor coordinates shrink as the scale grows, so s * x / x0 stays the ratio
   // of the pointer's pixel positions to the scale at the press.
   const float s = ui->GetDrawScale();
   const float scale = std::min(s * x / mDownX, s * y / mDownY);
-  ui->GetDelegate().ResizeEditor(ui->GraphicsWidth(), ui->GraphicsHeight(), scale, true);
+  ui->GetDelegate()->ResizeEditor(ui->GraphicsWidth(), ui->GraphicsHeight(), scale, true);
 }
 
 void ICornerResizerControl::OnMouseDblClick(float, float, const IMouseMod&)
 {
-  if (IGraphics* ui = GetUI())
-    ui->GetDelegate().ResizeEditor(mInitialWidth, mInitialHeight, 1.f, true);
+  if (IGEditorDelegate* dlg = GetUI() ? GetUI()->GetDelegate() : nullptr)
+    dlg->ResizeEditor(mInitialWidth, mInitialHeight, 1.f, true);
 }
 
 void ICornerResizerControl::OnMouseOver(float, float, const IMouseMod&)

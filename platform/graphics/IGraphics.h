@@ -91,7 +91,10 @@ public:
   int WindowHeight() const;
   void AssignModuleInstance(void* instance) { mModuleInstance = instance; }
   void* ModuleInstance() const { return mModuleInstance; }
-  IGEditorDelegate& GetDelegate() const { return mDelegate; }
+  // The delegate, or null once it is being destroyed: then no edit may reach the host.
+  IGEditorDelegate* GetDelegate() const { return mDelegateReleased ? nullptr : &mDelegate; }
+  // Called by the delegate's destructor, whose derived parts (the wrapper) are gone already.
+  void ReleaseDelegate() { mDelegateReleased = true; }
 
   // Stores the size and scale (already constrained by the delegate), resizes the window and
   // image, and marks everything dirty. The delegate's ResizeEditor is the way in.
@@ -203,6 +206,7 @@ private:
   void PrepareStroke(float thickness, int32_t cap, int32_t join, float miterLimit);
 
   IGEditorDelegate& mDelegate;
+  bool mDelegateReleased = false;
   int mWidth;
   int mHeight;
   int mFPS;

@@ -166,3 +166,15 @@ TEST_F(Controls, WheelMovesAKnobByAtLeastOneStep)
   EXPECT_EQ(plug.hostLog.front(), "begin 0");
   EXPECT_EQ(plug.hostLog.back(), "end 0");
 }
+
+TEST(ControlsTeardown, DestroyingThePlugInDuringADragReachesNoDestroyedWrapper)
+{
+  auto plug = std::make_unique<GraphicsTestPlug>();
+  plug->OpenEditorWindow(0);
+  IGraphics& g = *plug->GetUI();
+  g.OnMouseDown(kKnobArea.MW(), kKnobArea.MH(), kLeft);
+  g.OnMouseDrag(kKnobArea.MW(), kKnobArea.MH() - 5.f, 0.f, -5.f, kLeft);
+  ASSERT_EQ(plug->hostLog.front(), "begin 0");
+  // Ending the gesture here would call the wrapper's pure virtual hooks.
+  plug.reset();
+}
