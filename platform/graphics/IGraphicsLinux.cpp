@@ -2,6 +2,7 @@
 // off-screen image, with pointer grabs during drags and a hidden pointer while a knob turns.
 #include "IGraphicsLinux.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace iplug {
 
@@ -62,19 +64,28 @@ private:
   XErrorHandler mPrevious;
 };
 
+// The server's current Xft.dpi, read from the root window's resources (Xlib's own copy is the
+// one of the moment the connection opened); 0 when unset.
 double ReadXftDpi(Display* display)
 {
-  const char* resources = XResourceManagerString(display);
-  if (!resources)
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0, 1 << 20, False, XA_STRING,
+                         &type, &format, &count, &remaining, &data) != Success ||
+      !data)
     return 0.0;
+  const std::string resources(reinterpret_cast<const char*>(data), count);
+  XFree(data);
   XrmInitialize();
-  XrmDatabase db = XrmGetStringDatabase(resources);
+  XrmDatabase db = XrmGetStringDatabase(resources.c_str());
   if (!db)
     return 0.0;
-  char* type = nullptr;
+  char* valueType = nullptr;
   XrmValue value{};
   double dpi = 0.0;
-  if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+  if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &valueType, &value) && value.addr)
     dpi = std::strtod(value.addr, nullptr);
   XrmDestroyDatabase(db);
   return dpi;
@@ -109,6 +120,8 @@ public:
   int lastPressY = 0;
   float lastX = 0.f;
   float lastY = 0.f;
+  // A display factor that changed while the pointer was held, applied at the release.
+  float pendingFactor = 0.f;
 
   ~XWindow()
   {
@@ -181,6 +194,8 @@ unsigned long IGraphicsLinux::PlatformOpenWindow(unsigned long parent)
     return 0;
 
   SetScreenScale(DisplayFactorFromDpi(ReadXftDpi(xw->display)));
+  // Changes of the server's resources (a new Xft.dpi) arrive as root property changes.
+  XSelectInput(xw->display, DefaultRootWindow(xw->display), PropertyChangeMask);
 
   ScopedXErrorTrap trap(xw->display);
   XSetWindowAttributes attributes{};
@@ -266,6 +281,16 @@ void IGraphicsLinux::PlatformHideCursor(bool hide)
   XFlush(mWindow->display);
 }
 
+void IGraphicsLinux::ApplyPendingDisplayFactor()
+{
+  // Not while a control holds the pointer: a drag would jump under the new factor.
+  if (!mWindow || mWindow->pendingFactor == 0.f || CapturedControl())
+    return;
+  const float factor = mWindow->pendingFactor;
+  mWindow->pendingFactor = 0.f;
+  SetScreenScale(factor);
+}
+
 void IGraphicsLinux::ProcessEvents()
 {
   if (!mWindow)
@@ -278,6 +303,12 @@ void IGraphicsLinux::ProcessEvents()
     XWindow& xw = *mWindow;
     XEvent event;
     XNextEvent(xw.display, &event);
+    if (event.type == PropertyNotify && event.xproperty.atom == XA_RESOURCE_MANAGER)
+    {
+      xw.pendingFactor = DisplayFactorFromDpi(ReadXftDpi(xw.display));
+      ApplyPendingDisplayFactor();
+      continue;
+    }
     if (event.xany.window != xw.window)
       continue;
     switch (event.type)
@@ -316,6 +347,7 @@ void IGraphicsLinux::ProcessEvents()
       case ButtonRelease:
         if (event.xbutton.button <= Button3)
           OnMouseUp(event.xbutton.x * toEditor, event.xbutton.y * toEditor, ModFromState(event.xbutton.state));
+        ApplyPendingDisplayFactor();
         break;
       case MotionNotify:
       {

@@ -1,5 +1,6 @@
 // The Linux graphics context: an X11 child window of the host's window that shows the
-// off-screen image, with pointer input, pointer grabs and the display factor from Xft.dpi.
+// off-screen image, with pointer input, pointer grabs and the display factor that follows the
+// server's Xft.dpi.
 #pragma once
 
 #include "IGraphics.h"
@@ -34,6 +35,8 @@ protected:
   void PlatformHideCursor(bool hide) override;
 
 private:
+  void ApplyPendingDisplayFactor();
+
   std::unique_ptr<XWindow> mWindow;
 };
 

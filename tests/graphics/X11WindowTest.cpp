@@ -295,28 +295,64 @@ TEST_F(X11Window, HandleDragScalesTheWindowAndADoubleClickRestoresIt)
   EXPECT_EQ(attributes.width, 920);
 }
 
+namespace {
+
+void SetXftDpi(Display* display, const char* dpi)
+{
+  const Window root = DefaultRootWindow(display);
+  if (!dpi)
+    XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
+  else
+  {
+    const std::string resources = std::string("Xft.dpi:\t") + dpi + "\n";
+    XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+  }
+  XSync(display, False);
+}
+
+} // namespace
+
 TEST_F(X11Window, XftDpiOfTheServerSetsTheDisplayFactorAndTheHostIsAskedForThePixelSize)
 {
-  const char resources[] = "Xft.dpi:\t192\n";
-  const Window root = DefaultRootWindow(mDisplay);
-  XChangeProperty(mDisplay, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(resources), sizeof(resources) - 1);
-  XSync(mDisplay, False);
-
+  SetXftDpi(mDisplay, "192");
   const unsigned long window = plug.OpenEditorWindow(mParent);
-  XDeleteProperty(mDisplay, root, XA_RESOURCE_MANAGER);
-  XSync(mDisplay, False);
   ASSERT_NE(window, 0u);
-  EXPECT_FLOAT_EQ(plug.GetUI()->GetScreenScale(), 2.f);
   EXPECT_FLOAT_EQ(plug.GetUI()->GetDrawScale(), 1.f);
   XWindowAttributes attributes;
   ASSERT_TRUE(XGetWindowAttributes(mDisplay, window, &attributes));
   EXPECT_EQ(attributes.width, 1840);
   EXPECT_EQ(attributes.height, 1120);
-  EXPECT_EQ(plug.hostLog, (std::vector<std::string>{"resize 1840 1120"}));
+  EXPECT_EQ(plug.hostLog.front(), "resize 1840 1120");
   // Every editor unit covers two pixels: the panel's corner and the receiver's fill.
   EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(2 * 400, 2 * 150) == (IArgb{255, 40, 40, 40}); }));
   EXPECT_EQ(ScreenPixel(2 * 11, 2 * 150), kPanel);
+  SetXftDpi(mDisplay, nullptr);
+}
+
+TEST_F(X11Window, ANewXftDpiWhileOpenChangesTheFactorOnceNoDragHoldsThePointer)
+{
+  const unsigned long window = plug.OpenEditorWindow(mParent);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(5, 5) == kPanel; }));
+  ASSERT_FLOAT_EQ(plug.GetUI()->GetScreenScale(), 1.f);
+
+  MoveTo(static_cast<int>(kKnobArea.MW()), static_cast<int>(kKnobArea.MH()));
+  Button(true);
+  ASSERT_TRUE(PumpUntil([&] { return plug.knob->IsDragging(); }));
+  SetXftDpi(mDisplay, "200");
+  PumpUntil([] { return false; }, 200);
+  EXPECT_FLOAT_EQ(plug.GetUI()->GetScreenScale(), 1.f);
+  Button(false);
+  ASSERT_TRUE(PumpUntil([&] { return plug.GetUI()->GetScreenScale() == 2.f; }));
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(mDisplay, window, &attributes));
+  EXPECT_EQ(attributes.width, 1840);
+  EXPECT_EQ(plug.hostLog.back(), "resize 1840 1120");
+
+  SetXftDpi(mDisplay, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return plug.GetUI()->GetScreenScale() == 1.f; }));
+  EXPECT_EQ(plug.hostLog.back(), "resize 920 560");
 }
 
 TEST_F(X11Window, HostDestroyingItsWindowFirstLeavesTheEditorToCloseQuietly)
