@@ -53,7 +53,8 @@ public:
       *numBytesRead = static_cast<vst3::int32>(count);
     if (pos + count > failReadsFrom || (count == 0 && failAtEnd))
       return vst3::kResultFalse;
-    std::memcpy(buffer, data.data() + pos, count);
+    if (count > 0)
+      std::memcpy(buffer, data.data() + pos, count);
     pos += count;
     return vst3::kResultOk;
   }
