@@ -3,8 +3,12 @@
 
 #include <cmath>
 #include <cstddef>
-#include <emmintrin.h>
+#include <type_traits>
 #include <utility>
+
+// The two-point vectors pass between functions that are all inlined into one built for AVX, so
+// the calling convention for 32-byte vectors without AVX, which GCC warns about, never applies.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
@@ -12,6 +16,10 @@ constexpr double kTwoPi = 6.283185307179586;
 
 // Points whose early stages run together while they sit in the first-level cache (32 KiB).
 constexpr size_t kCacheBlock = 2048;
+
+// Bits of the index ends that the bit reversal exchanges as one tile (16 x 16 points).
+constexpr unsigned kTileBits = 4;
+constexpr size_t kTileSide = size_t{1} << kTileBits;
 
 struct Twiddle
 {
@@ -31,71 +39,318 @@ inline Twiddle StageStep(size_t len)
   return {std::cos(angle), std::sin(angle)};
 }
 
-// Swaps each entry with the one at its bit-reversed index.
-void BitReverse(std::complex<double>* a, size_t n)
+size_t ReverseBits(size_t value, unsigned bits)
 {
-  size_t j = 0;
-  for (size_t i = 1; i < n; ++i)
+  size_t reversed = 0;
+  for (unsigned b = 0; b < bits; ++b, value >>= 1)
+    reversed = (reversed << 1) | (value & 1);
+  return reversed;
+}
+
+// Entry i takes the value of entry reverse(i). An index is split into its top and bottom
+// kTileBits and the bits between; reversal swaps and reverses the ends and reverses the middle,
+// so the points of two middles are exchanged as two 16 x 16 tiles, each read and written in rows
+// of 16 neighbours rather than one point at a time across the whole array.
+void BitReverse(std::complex<double>* a, size_t n, unsigned bits)
+{
+  if (bits < 2 * kTileBits + 1)
   {
-    size_t bit = n >> 1;
-    while (j & bit)
+    for (size_t i = 0; i < n; ++i)
     {
-      j ^= bit;
-      bit >>= 1;
+      const size_t j = ReverseBits(i, bits);
+      if (i < j)
+        std::swap(a[i], a[j]);
     }
-    j ^= bit;
-    if (i < j)
-      std::swap(a[i], a[j]);
+    return;
   }
-}
+  const unsigned middleBits = bits - 2 * kTileBits;
+  const unsigned topShift = middleBits + kTileBits;
+  size_t reversedEnd[kTileSide];
+  for (size_t e = 0; e < kTileSide; ++e)
+    reversedEnd[e] = ReverseBits(e, kTileBits);
 
-// One butterfly on interleaved (re, im) pairs: t = b x w, then u + t and u - t. The sign flip and
-// the addition give exactly b.re w.re - b.im w.im, as a subtraction would.
-inline void Butterfly(double* top, double* bottom, __m128d wRe, __m128d wIm, __m128d negateRe)
-{
-  const __m128d b = _mm_loadu_pd(bottom);
-  const __m128d u = _mm_loadu_pd(top);
-  const __m128d reTerms = _mm_mul_pd(b, wRe);                                           // b.re w.re, b.im w.re
-  const __m128d imTerms = _mm_xor_pd(_mm_mul_pd(_mm_shuffle_pd(b, b, 1), wIm), negateRe); // -b.im w.im, b.re w.im
-  const __m128d t = _mm_add_pd(reTerms, imTerms);
-  _mm_storeu_pd(top, _mm_add_pd(u, t));
-  _mm_storeu_pd(bottom, _mm_sub_pd(u, t));
-}
-
-// One stage of butterfly length len over count points. The twiddle for index k is the same in every
-// group, so k runs outermost and each factor serves all groups.
-void RunStage(std::complex<double>* a, size_t count, size_t len)
-{
-  double* data = reinterpret_cast<double*>(a);
-  const size_t half = len / 2;
-  const Twiddle step = StageStep(len);
-  const __m128d negateRe = _mm_set_pd(0.0, -0.0);
-  Twiddle w{1.0, 0.0};
-  for (size_t k = 0; k < half; ++k)
+  std::complex<double> tile[kTileSide][kTileSide];
+  std::complex<double> partner[kTileSide][kTileSide];
+  const auto at = [&](size_t top, size_t middle, size_t bottom) -> std::complex<double>& {
+    return a[(top << topShift) | (middle << kTileBits) | bottom];
+  };
+  for (size_t middle = 0; middle < (size_t{1} << middleBits); ++middle)
   {
-    const __m128d wRe = _mm_set1_pd(w.re);
-    const __m128d wIm = _mm_set1_pd(w.im);
-    for (size_t s = k; s < count; s += len)
-      Butterfly(data + 2 * s, data + 2 * (s + half), wRe, wIm, negateRe);
-    w = Next(w, step);
+    const size_t mirrored = ReverseBits(middle, middleBits);
+    if (mirrored < middle)
+      continue;
+    for (size_t top = 0; top < kTileSide; ++top)
+      for (size_t bottom = 0; bottom < kTileSide; ++bottom)
+      {
+        tile[top][bottom] = at(top, middle, bottom);
+        partner[top][bottom] = at(top, mirrored, bottom);
+      }
+    for (size_t top = 0; top < kTileSide; ++top)
+      for (size_t bottom = 0; bottom < kTileSide; ++bottom)
+      {
+        at(top, middle, bottom) = partner[reversedEnd[bottom]][reversedEnd[top]];
+        at(top, mirrored, bottom) = tile[reversedEnd[bottom]][reversedEnd[top]];
+      }
   }
+}
+
+// Lanes points side by side, as (re, im) pairs, in one vector of the compiler's vector extension:
+// two doubles for one point, four for two. Plain operators keep the code free of instruction-set
+// intrinsics, so the same source compiles to SSE2 or, inside a function built for AVX, to AVX.
+typedef double OnePoint __attribute__((vector_size(16)));
+typedef double TwoPoints __attribute__((vector_size(32)));
+typedef long long OnePointIndex __attribute__((vector_size(16)));
+typedef long long TwoPointsIndex __attribute__((vector_size(32)));
+typedef double OnePointUnaligned __attribute__((vector_size(16), aligned(8), may_alias));
+typedef double TwoPointsUnaligned __attribute__((vector_size(32), aligned(8), may_alias));
+
+template <int Lanes>
+struct Points;
+
+template <>
+struct Points<1>
+{
+  using Vec = OnePoint;
+  static Vec Load(const double* p) { return *reinterpret_cast<const OnePointUnaligned*>(p); }
+  static void Store(double* p, Vec v) { *reinterpret_cast<OnePointUnaligned*>(p) = v; }
+  // (re, im) -> (im, re) in every point.
+  static Vec SwapParts(Vec v) { return __builtin_shuffle(v, OnePointIndex{1, 0}); }
+  // -1 for the real parts: exact, like the sign flip of a subtraction.
+  static Vec RealSign() { return Vec{-1.0, 1.0}; }
+};
+
+template <>
+struct Points<2>
+{
+  using Vec = TwoPoints;
+  static Vec Load(const double* p) { return *reinterpret_cast<const TwoPointsUnaligned*>(p); }
+  static void Store(double* p, Vec v) { *reinterpret_cast<TwoPointsUnaligned*>(p) = v; }
+  static Vec SwapParts(Vec v) { return __builtin_shuffle(v, TwoPointsIndex{1, 0, 3, 2}); }
+  static Vec RealSign() { return Vec{-1.0, 1.0, -1.0, 1.0}; }
+};
+
+// The twiddles of Lanes neighbouring k, each part repeated over its point.
+template <int Lanes>
+struct Factor
+{
+  typename Points<Lanes>::Vec re;
+  typename Points<Lanes>::Vec im;
+};
+
+template <int Lanes>
+inline Factor<Lanes> MakeFactor(const Twiddle* w)
+{
+  Factor<Lanes> f;
+  for (int i = 0; i < Lanes; ++i)
+  {
+    f.re[2 * i] = f.re[2 * i + 1] = w[i].re;
+    f.im[2 * i] = f.im[2 * i + 1] = w[i].im;
+  }
+  return f;
+}
+
+// t = b x w, then u + t and u - t, for Lanes points: t.re = b.re w.re + (-(b.im w.im)), which is
+// b.re w.re - b.im w.im exactly, and t.im = b.im w.re + b.re w.im.
+template <int Lanes>
+inline void Butterfly(typename Points<Lanes>::Vec& u, typename Points<Lanes>::Vec& b, const Factor<Lanes>& w)
+{
+  using P = Points<Lanes>;
+  const auto t = b * w.re + (P::SwapParts(b) * w.im) * P::RealSign();
+  b = u - t;
+  u = u + t;
+}
+
+// Up to three consecutive stages, of butterfly lengths len, 2 len, ..., done in one pass. Stage j
+// of the pass needs its factors for the indices k + c len/2 (c below 2^j) at once; each runs as its
+// own cursor of the stage's recurrence, started c len/2 steps in, so every factor is the one the
+// single recurrence from (1, 0) would give at that index. The starting points are worked out once
+// per transform and serve every block the pass runs over.
+struct FusedPass
+{
+  static constexpr int kMaxDepth = 3;
+
+  FusedPass() = default;
+  FusedPass(size_t firstLen, int stages) : len(firstLen), depth(stages)
+  {
+    const size_t spacing = len / 2;
+    for (int j = 0; j < depth; ++j)
+    {
+      steps[j] = StageStep(len << j);
+      Twiddle w{1.0, 0.0};
+      for (int c = 0; c < (1 << j); ++c)
+      {
+        starts[j][c] = w;
+        for (size_t k = 0; k < spacing && c + 1 < (1 << j); ++k)
+          w = Next(w, steps[j]);
+      }
+    }
+  }
+
+  size_t len = 0;
+  int depth = 0;
+  Twiddle steps[kMaxDepth];
+  Twiddle starts[kMaxDepth][1 << (kMaxDepth - 1)];
+};
+
+// The passes that take the stages from length first up to last, three at a time where three remain.
+struct StagePlan
+{
+  StagePlan(size_t first, size_t last)
+  {
+    size_t len = first;
+    while (len <= last)
+    {
+      const int depth = 4 * len <= last ? 3 : 2 * len <= last ? 2 : 1;
+      passes[count++] = FusedPass(len, depth);
+      len <<= depth;
+    }
+  }
+
+  FusedPass passes[64 / FusedPass::kMaxDepth + 1];
+  int count = 0;
+};
+
+// One pass of Depth stages over count points. Each set of 2^Depth points, len/2 apart, goes through
+// all of its butterflies of those stages while held in registers, Lanes neighbouring sets at a
+// time. The twiddle for index k is the same in every group, so k runs outermost and each factor
+// serves all groups of the pass.
+template <int Depth, int Lanes>
+inline void RunFusedStages(double* data, size_t count, const FusedPass& pass)
+{
+  using P = Points<Lanes>;
+  constexpr int kPoints = 1 << Depth;
+  const size_t spacing = pass.len / 2;
+  Twiddle cursors[Depth][kPoints / 2];
+  for (int j = 0; j < Depth; ++j)
+    for (int c = 0; c < (1 << j); ++c)
+      cursors[j][c] = pass.starts[j][c];
+
+  for (size_t k = 0; k < spacing; k += Lanes)
+  {
+    Factor<Lanes> factors[Depth][kPoints / 2];
+#pragma GCC unroll 3
+    for (int j = 0; j < Depth; ++j)
+#pragma GCC unroll 4
+      for (int c = 0; c < (1 << j); ++c)
+      {
+        Twiddle w[Lanes];
+#pragma GCC unroll 2
+        for (int i = 0; i < Lanes; ++i)
+        {
+          w[i] = cursors[j][c];
+          cursors[j][c] = Next(cursors[j][c], pass.steps[j]);
+        }
+        factors[j][c] = MakeFactor<Lanes>(w);
+      }
+    // The set's loops unroll completely, so that its points stay in registers.
+    for (size_t s = k; s < count; s += spacing * kPoints)
+    {
+      typename P::Vec x[kPoints];
+#pragma GCC unroll 8
+      for (int m = 0; m < kPoints; ++m)
+        x[m] = P::Load(data + 2 * (s + m * spacing));
+#pragma GCC unroll 3
+      for (int j = 0; j < Depth; ++j)
+#pragma GCC unroll 8
+        for (int m = 0; m < kPoints; ++m)
+          if ((m & (1 << j)) == 0)
+            Butterfly<Lanes>(x[m], x[m + (1 << j)], factors[j][m & ((1 << j) - 1)]);
+#pragma GCC unroll 8
+      for (int m = 0; m < kPoints; ++m)
+        P::Store(data + 2 * (s + m * spacing), x[m]);
+    }
+  }
+}
+
+// Passes whose butterflies are at least 2 Lanes long take Lanes neighbouring k together.
+template <int Depth, int Lanes>
+inline void RunPass(double* data, size_t count, const FusedPass& pass)
+{
+  if (pass.len >= 2 * Lanes)
+    RunFusedStages<Depth, Lanes>(data, count, pass);
+  else
+    RunFusedStages<Depth, 1>(data, count, pass);
+}
+
+// The planned passes over count points.
+template <int Lanes>
+inline void RunStages(double* data, size_t count, const StagePlan& plan)
+{
+  for (int p = 0; p < plan.count; ++p)
+  {
+    const FusedPass& pass = plan.passes[p];
+    // Groups longer than a cache block run one after the other: their points lie a power of two
+    // apart, and several groups' sets at once would crowd the same cache sets.
+    const size_t groupLength = pass.len << (pass.depth - 1);
+    const size_t part = groupLength > kCacheBlock ? groupLength : count;
+    for (size_t start = 0; start < count; start += part)
+    {
+      if (pass.depth == 3)
+        RunPass<3, Lanes>(data + 2 * start, part, pass);
+      else if (pass.depth == 2)
+        RunPass<2, Lanes>(data + 2 * start, part, pass);
+      else
+        RunPass<1, Lanes>(data + 2 * start, part, pass);
+    }
+  }
+}
+
+// All stages after the bit reversal: those up to the block length one block at a time, then the
+// stages that span blocks.
+template <int Lanes>
+inline void RunAllStages(double* points, size_t n)
+{
+  const size_t block = n < kCacheBlock ? n : kCacheBlock;
+  const StagePlan inBlock(2, block);
+  for (size_t start = 0; start < n; start += block)
+    RunStages<Lanes>(points + 2 * start, block, inBlock);
+  RunStages<Lanes>(points, n, StagePlan(2 * block, n));
+}
+
+// Built for AVX and called only where the processor has it: two points per vector. No fused
+// multiply-add is enabled, so every product and sum is rounded as in the baseline build.
+__attribute__((target("avx"), flatten)) void RunAllStagesAvx(double* points, size_t n)
+{
+  RunAllStages<2>(points, n);
+}
+
+__attribute__((flatten)) void RunAllStagesBaseline(double* points, size_t n)
+{
+  RunAllStages<1>(points, n);
+}
+
+bool IsPowerOfTwo(size_t n)
+{
+  return n >= 2 && (n & (n - 1)) == 0;
+}
+
+unsigned Log2(size_t n)
+{
+  unsigned bits = 0;
+  while ((size_t{1} << bits) < n)
+    ++bits;
+  return bits;
 }
 
 } // namespace
 
+void FftInPlaceBaseline(std::vector<std::complex<double>>& data)
+{
+  const size_t n = data.size();
+  if (!IsPowerOfTwo(n))
+    return;
+  BitReverse(data.data(), n, Log2(n));
+  RunAllStagesBaseline(reinterpret_cast<double*>(data.data()), n);
+}
+
 void FftInPlace(std::vector<std::complex<double>>& data)
 {
   const size_t n = data.size();
-  if (n < 2 || (n & (n - 1)) != 0)
+  if (!IsPowerOfTwo(n))
     return;
-  std::complex<double>* a = data.data();
-  BitReverse(a, n);
-
-  // Stages up to the block length complete one block at a time; the later stages span blocks.
-  const size_t block = n < kCacheBlock ? n : kCacheBlock;
-  for (size_t start = 0; start < n; start += block)
-    for (size_t len = 2; len <= block; len <<= 1)
-      RunStage(a + start, block, len);
-  for (size_t len = block << 1; len <= n; len <<= 1)
-    RunStage(a, n, len);
+  BitReverse(data.data(), n, Log2(n));
+  if (__builtin_cpu_supports("avx"))
+    RunAllStagesAvx(reinterpret_cast<double*>(data.data()), n);
+  else
+    RunAllStagesBaseline(reinterpret_cast<double*>(data.data()), n);
 }

@@ -12,6 +12,8 @@ using Bins = std::vector<std::complex<double>>;
 
 namespace {
 
+constexpr size_t kSize = 32768;
+
 Bins RandomBins(size_t n, unsigned seed)
 {
   std::mt19937 gen(seed);
@@ -26,7 +28,7 @@ Bins RandomBins(size_t n, unsigned seed)
 
 TEST(FftInPlace, KnownTransforms)
 {
-  const size_t n = 32768;
+  const size_t n = kSize;
   const double tolerance = 1e-9 * n;
 
   Bins impulse(n);
@@ -78,15 +80,31 @@ TEST(FftInPlace, MatchesADirectTransform)
 
 TEST(FftInPlace, BitIdenticalToThePlainAlgorithm)
 {
-  // Every size from 2 up to beyond the cache block, and the analyzer's.
+  // Every size from 2 up to beyond the cache block and the analyzer's, on the processor's own
+  // path (AVX where there is one) and on the baseline path.
   for (size_t n = 2; n <= 65536; n *= 2)
   {
     Bins fast = RandomBins(n, static_cast<unsigned>(n));
+    Bins baseline = fast;
     Bins plain = fast;
     FftInPlace(fast);
+    FftInPlaceBaseline(baseline);
     ReferenceFft(plain);
     ASSERT_EQ(std::memcmp(fast.data(), plain.data(), n * sizeof(fast[0])), 0) << n;
+    ASSERT_EQ(std::memcmp(baseline.data(), plain.data(), n * sizeof(fast[0])), 0) << n;
   }
+  // Zeros of both signs, infinities and extremes in the analyzer's size.
+  Bins edge = RandomBins(kSize, 99);
+  edge[3] = {-0.0, -0.0};
+  edge[100] = {0.0, -0.0};
+  edge[2000] = {1e300, -1e300};
+  edge[2001] = {4.9e-324, -4.9e-324};
+  Bins fast = edge, baseline = edge, plain = edge;
+  FftInPlace(fast);
+  FftInPlaceBaseline(baseline);
+  ReferenceFft(plain);
+  EXPECT_EQ(std::memcmp(fast.data(), plain.data(), kSize * sizeof(fast[0])), 0);
+  EXPECT_EQ(std::memcmp(baseline.data(), plain.data(), kSize * sizeof(fast[0])), 0);
 }
 
 TEST(FftInPlace, SizesItDoesNotServeStayUnchanged)
@@ -96,6 +114,8 @@ TEST(FftInPlace, SizesItDoesNotServeStayUnchanged)
     const Bins before = RandomBins(n, 3);
     Bins data = before;
     FftInPlace(data);
+    EXPECT_EQ(data, before) << n;
+    FftInPlaceBaseline(data);
     EXPECT_EQ(data, before) << n;
   }
 }
