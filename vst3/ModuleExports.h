@@ -3,15 +3,13 @@
 
 #include "IPluginFactory.h"
 
-#define ZENDRAVEL_EXPORT extern "C" __attribute__((visibility("default")))
-
 // The factory, with one reference for the caller.
-ZENDRAVEL_EXPORT vst3::IPluginFactory* GetPluginFactory();
+extern "C" __attribute__((visibility("default"))) vst3::IPluginFactory* GetPluginFactory();
 // Counted module initialisation: always true.
-ZENDRAVEL_EXPORT bool InitDll();
+extern "C" __attribute__((visibility("default"))) bool InitDll();
 // Counted module release: false once called more often than InitDll.
-ZENDRAVEL_EXPORT bool ExitDll();
+extern "C" __attribute__((visibility("default"))) bool ExitDll();
 // The Linux host's entry after loading: keeps the library handle, then initialises as InitDll does.
-ZENDRAVEL_EXPORT bool ModuleEntry(void* sharedLibraryHandle);
+extern "C" __attribute__((visibility("default"))) bool ModuleEntry(void* sharedLibraryHandle);
 // The Linux host's exit before unloading: as ExitDll.
-ZENDRAVEL_EXPORT bool ModuleExit();
+extern "C" __attribute__((visibility("default"))) bool ModuleExit();
