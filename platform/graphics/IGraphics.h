@@ -54,9 +54,9 @@ public:
   IControl* GetControl(int idx) const;
   // A panel filling the whole editor beneath every control.
   void AddBackgroundPanel(const IPaint& paint);
-  // A handle of size in the bottom-right corner, drawn over every control. Only the scale mode
-  // is implemented: dragging changes the scale; layoutOnResize is kept and not acted on,
-  // the layout never runs again while the editor is open.
+  // A handle of size in the bottom-right corner, drawn over every control. Every size mode acts
+  // as the scale mode (dragging changes the scale, not the size in editor units), and
+  // layoutOnResize has no effect: the layout never runs again while the editor is open.
   void AddCornerResizer(EUIResizerMode sizeMode, bool layoutOnResize, const IArgb& color,
                         const IArgb& mouseOverColor, const IArgb& dragColor, float size);
   ICornerResizerControl* GetCornerResizer() const { return mCornerResizer.get(); }
