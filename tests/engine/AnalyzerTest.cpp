@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
+#include <random>
 
 using P = ZendravelProbe;
 using Bins = std::vector<std::complex<double>>;
@@ -33,6 +34,32 @@ std::array<float, kDisplayPoints> LevelsWithBin(int bin, double magnitude, doubl
   bins[bin] = magnitude;
   std::array<float, kDisplayPoints> levels{};
   SpectrumToLevels(bins.data(), sampleRate, linear, levels.data());
+  return levels;
+}
+
+// The reduction to levels as the algorithm reads: every bin's hypot, the largest of each point's range.
+std::array<float, kDisplayPoints> ReferenceLevels(const Bins& bins, double rate, bool linear)
+{
+  std::array<float, kDisplayPoints> levels{};
+  for (int i = 0; i < kDisplayPoints; ++i)
+  {
+    const double x0 = i / 256.0, x1 = (i + 1) / 256.0;
+    const double f0 = linear ? 20.0 + 19980.0 * x0 : 20.0 * std::pow(1000.0, x0);
+    const double f1 = linear ? 20.0 + 19980.0 * x1 : 20.0 * std::pow(1000.0, x1);
+    const int kLo = static_cast<int>(std::floor(f0 * 32768 / rate));
+    const int kHi = static_cast<int>(std::ceil(f1 * 32768 / rate));
+    const int start = std::max(1, std::min(kLo, 16383));
+    const int end = std::max(start + 1, std::min(kHi, 16384));
+    double peak = 0.0;
+    for (int k = start; k < end; ++k)
+    {
+      const double v = std::hypot(bins[k].real(), bins[k].imag()) / 11796.48;
+      if (v > peak)
+        peak = v;
+    }
+    const double p = peak > 1e-12 ? peak : 1e-12;
+    levels[i] = static_cast<float>(std::clamp((20.0 * std::log10(p) + 120.0) / 126.0, 0.0, 1.0));
+  }
   return levels;
 }
 
@@ -190,4 +217,37 @@ TEST(Analyzer, LevelsAreClampedAndNotANumberIsPassedOver)
   EXPECT_EQ(levels[pointOf(20)], 0.0f);
   EXPECT_EQ(levels[pointOf(5000)], 1.0f);
   EXPECT_EQ(levels[pointOf(6000)], 1.0f);
+}
+
+TEST(Analyzer, LevelsEqualTheReductionOverEveryBin)
+{
+  // The reduction skips hypot where it cannot win; it must give the same levels as taking it everywhere.
+  std::mt19937 gen(5);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  std::uniform_real_distribution<double> angle(0.0, 2.0 * std::numbers::pi);
+  for (int trial = 0; trial < 6; ++trial)
+  {
+    Bins bins(kFftSize);
+    const double scale = std::pow(10.0, 3.0 * trial - 6.0); // 1e-6 .. 1e9
+    for (auto& b : bins)
+      b = {scale * noise(gen), scale * noise(gen)};
+    // Neighbours of nearly equal magnitude at other angles, where rounding decides the largest.
+    for (int k = 20; k < 16000; k += 7)
+      bins[k + 1] = std::polar(std::abs(bins[k]) * (1.0 + 1e-16 * (k % 5)), angle(gen));
+    if (trial == 4)
+    {
+      bins[40] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+      bins[500] = {std::numeric_limits<double>::quiet_NaN(), 1.0};
+      bins[900] = {1e200, 1e200}; // squares overflow
+      bins[3000] = {1e-200, 0.0}; // squares underflow
+      std::fill(bins.begin() + 5000, bins.begin() + 6000, std::complex<double>(0.0, -0.0));
+    }
+    for (double rate : {44100.0, 48000.0, 1.0})
+      for (bool linear : {false, true})
+      {
+        std::array<float, kDisplayPoints> levels{};
+        SpectrumToLevels(bins.data(), rate, linear, levels.data());
+        ASSERT_EQ(levels, ReferenceLevels(bins, rate, linear)) << trial << " " << rate << " " << linear;
+      }
+  }
 }
