@@ -14,12 +14,15 @@ class IGraphics;
 
 // What a host wrapper does with the editor (everything on the host's main thread):
 //
-//   open       OpenEditorWindow(parent X11 window id). Then register EditorEventFd() with the
-//              host's run loop (VST3 IRunLoop::registerEventHandler, CLAP posix-fd-support)
-//              calling ProcessEditorEvents() when it is readable, and a 16 ms timer calling
-//              EditorDisplayTick(). The descriptor belongs to this one open: register it anew
-//              after every open.
-//   close      unregister the descriptor and the timer, then CloseEditorWindow().
+//   open       VST3 attached() with the platform type "X11EmbedWindowID", CLAP set_parent/show
+//              with the "x11" API, embedded only: OpenEditorWindow(parent X11 window id), which
+//              answers 0 when no window could be made. Then register EditorEventFd() (when not
+//              -1) with the host's run loop (VST3 IRunLoop::registerEventHandler, CLAP
+//              posix-fd-support) calling ProcessEditorEvents() when it is readable, and a 16 ms
+//              timer calling EditorDisplayTick(). The descriptor belongs to this one open:
+//              register it anew after every open.
+//   close      VST3 removed(), CLAP hide/destroy: unregister the descriptor and the timer, then
+//              CloseEditorWindow(). Exceptions from either call must be caught by the wrapper.
 //   size       EditorWidth()/EditorHeight() answer the size query; ConstrainEditorSize
 //              answers a size check (VST3 checkSizeConstraint, CLAP adjust_size).
 //   host size  CLAP set_size: SetEditorSizeFromHost(w, h). VST3 refuses host sizes.
