@@ -115,8 +115,8 @@ struct Points<1>
   static void Store(double* p, Vec v) { *reinterpret_cast<OnePointUnaligned*>(p) = v; }
   // (re, im) -> (im, re) in every point.
   static Vec SwapParts(Vec v) { return __builtin_shuffle(v, OnePointIndex{1, 0}); }
-  // -1 for the real parts: exact, like the sign flip of a subtraction.
-  static Vec RealSign() { return Vec{-1.0, 1.0}; }
+  static Vec LoadApart(const double* p, size_t) { return Load(p); }
+  static void StoreApart(double* p, size_t, Vec v) { Store(p, v); }
 };
 
 template <>
@@ -126,10 +126,22 @@ struct Points<2>
   static Vec Load(const double* p) { return *reinterpret_cast<const TwoPointsUnaligned*>(p); }
   static void Store(double* p, Vec v) { *reinterpret_cast<TwoPointsUnaligned*>(p) = v; }
   static Vec SwapParts(Vec v) { return __builtin_shuffle(v, TwoPointsIndex{1, 0, 3, 2}); }
-  static Vec RealSign() { return Vec{-1.0, 1.0, -1.0, 1.0}; }
+  // Two points that lie apart doubles from each other.
+  static Vec LoadApart(const double* p, size_t apart)
+  {
+    const OnePoint first = Points<1>::Load(p);
+    const OnePoint second = Points<1>::Load(p + apart);
+    return Vec{first[0], first[1], second[0], second[1]};
+  }
+  static void StoreApart(double* p, size_t apart, Vec v)
+  {
+    Points<1>::Store(p, OnePoint{v[0], v[1]});
+    Points<1>::Store(p + apart, OnePoint{v[2], v[3]});
+  }
 };
 
-// The twiddles of Lanes neighbouring k, each part repeated over its point.
+// The twiddles of Lanes neighbouring k: the real part over both parts of its point, and the
+// imaginary part negated over the real part and plain over the imaginary part.
 template <int Lanes>
 struct Factor
 {
@@ -144,18 +156,19 @@ inline Factor<Lanes> MakeFactor(const Twiddle* w)
   for (int i = 0; i < Lanes; ++i)
   {
     f.re[2 * i] = f.re[2 * i + 1] = w[i].re;
-    f.im[2 * i] = f.im[2 * i + 1] = w[i].im;
+    f.im[2 * i] = -w[i].im;
+    f.im[2 * i + 1] = w[i].im;
   }
   return f;
 }
 
-// t = b x w, then u + t and u - t, for Lanes points: t.re = b.re w.re + (-(b.im w.im)), which is
-// b.re w.re - b.im w.im exactly, and t.im = b.im w.re + b.re w.im.
+// t = b x w, then u + t and u - t, for Lanes points. t.re = b.re w.re + b.im (-w.im), which is
+// b.re w.re - b.im w.im exactly (a product with a negated factor is the negated product, and
+// adding a negation is subtracting), and t.im = b.im w.re + b.re w.im.
 template <int Lanes>
 inline void Butterfly(typename Points<Lanes>::Vec& u, typename Points<Lanes>::Vec& b, const Factor<Lanes>& w)
 {
-  using P = Points<Lanes>;
-  const auto t = b * w.re + (P::SwapParts(b) * w.im) * P::RealSign();
+  const auto t = b * w.re + Points<Lanes>::SwapParts(b) * w.im;
   b = u - t;
   u = u + t;
 }
@@ -192,18 +205,20 @@ struct FusedPass
   Twiddle starts[kMaxDepth][1 << (kMaxDepth - 1)];
 };
 
-// The passes that take the stages from length first up to last, three at a time where three remain.
+// The passes that take the stages from length first up to last: three at a time, the one or two
+// left over first. The last pass is the one with the fewest groups, whose factors' recurrences
+// are the longest; with three stages it has seven of them to run side by side.
 struct StagePlan
 {
   StagePlan(size_t first, size_t last)
   {
+    int stages = 0;
+    for (size_t len = first; len <= last; len <<= 1)
+      ++stages;
     size_t len = first;
-    while (len <= last)
-    {
-      const int depth = 4 * len <= last ? 3 : 2 * len <= last ? 2 : 1;
-      passes[count++] = FusedPass(len, depth);
-      len <<= depth;
-    }
+    for (int depth = stages % 3; stages > 0; stages -= depth, len <<= depth, depth = 3)
+      if (depth > 0)
+        passes[count++] = FusedPass(len, depth);
   }
 
   FusedPass passes[64 / FusedPass::kMaxDepth + 1];
@@ -211,21 +226,26 @@ struct StagePlan
 };
 
 // One pass of Depth stages over count points. Each set of 2^Depth points, len/2 apart, goes through
-// all of its butterflies of those stages while held in registers, Lanes neighbouring sets at a
-// time. The twiddle for index k is the same in every group, so k runs outermost and each factor
-// serves all groups of the pass.
-template <int Depth, int Lanes>
+// all of its butterflies of those stages while held in registers. The twiddle for index k is the
+// same in every group, so k runs outermost and each factor serves all groups of the pass.
+//
+// The Lanes points of a vector belong to neighbouring k of one group or, in a pass of butterflies
+// too short for that (len 2 has k = 0 alone), to neighbouring groups at the same k.
+template <int Depth, int Lanes, bool AcrossGroups>
 inline void RunFusedStages(double* data, size_t count, const FusedPass& pass)
 {
   using P = Points<Lanes>;
   constexpr int kPoints = 1 << Depth;
   const size_t spacing = pass.len / 2;
+  const size_t groupLength = spacing * kPoints;
+  const size_t laneApart = 2 * groupLength; // doubles between the lanes' points across groups
+  const size_t setStep = AcrossGroups ? Lanes * groupLength : groupLength;
   Twiddle cursors[Depth][kPoints / 2];
   for (int j = 0; j < Depth; ++j)
     for (int c = 0; c < (1 << j); ++c)
       cursors[j][c] = pass.starts[j][c];
 
-  for (size_t k = 0; k < spacing; k += Lanes)
+  for (size_t k = 0; k < spacing; k += AcrossGroups ? 1 : Lanes)
   {
     Factor<Lanes> factors[Depth][kPoints / 2];
 #pragma GCC unroll 3
@@ -238,17 +258,21 @@ inline void RunFusedStages(double* data, size_t count, const FusedPass& pass)
         for (int i = 0; i < Lanes; ++i)
         {
           w[i] = cursors[j][c];
-          cursors[j][c] = Next(cursors[j][c], pass.steps[j]);
+          if (!AcrossGroups || i + 1 == Lanes)
+            cursors[j][c] = Next(cursors[j][c], pass.steps[j]);
         }
         factors[j][c] = MakeFactor<Lanes>(w);
       }
     // The set's loops unroll completely, so that its points stay in registers.
-    for (size_t s = k; s < count; s += spacing * kPoints)
+    for (size_t s = k; s < count; s += setStep)
     {
       typename P::Vec x[kPoints];
 #pragma GCC unroll 8
       for (int m = 0; m < kPoints; ++m)
-        x[m] = P::Load(data + 2 * (s + m * spacing));
+      {
+        const double* point = data + 2 * (s + m * spacing);
+        x[m] = AcrossGroups ? P::LoadApart(point, laneApart) : P::Load(point);
+      }
 #pragma GCC unroll 3
       for (int j = 0; j < Depth; ++j)
 #pragma GCC unroll 8
@@ -257,19 +281,29 @@ inline void RunFusedStages(double* data, size_t count, const FusedPass& pass)
             Butterfly<Lanes>(x[m], x[m + (1 << j)], factors[j][m & ((1 << j) - 1)]);
 #pragma GCC unroll 8
       for (int m = 0; m < kPoints; ++m)
-        P::Store(data + 2 * (s + m * spacing), x[m]);
+      {
+        double* point = data + 2 * (s + m * spacing);
+        if (AcrossGroups)
+          P::StoreApart(point, laneApart, x[m]);
+        else
+          P::Store(point, x[m]);
+      }
     }
   }
 }
 
-// Passes whose butterflies are at least 2 Lanes long take Lanes neighbouring k together.
+// Lanes neighbouring k where the butterflies are long enough, else Lanes neighbouring groups where
+// the points hold enough groups, else one point at a time.
 template <int Depth, int Lanes>
 inline void RunPass(double* data, size_t count, const FusedPass& pass)
 {
+  const size_t groupLength = (pass.len / 2) << Depth;
   if (pass.len >= 2 * Lanes)
-    RunFusedStages<Depth, Lanes>(data, count, pass);
+    RunFusedStages<Depth, Lanes, false>(data, count, pass);
+  else if (count % (Lanes * groupLength) == 0)
+    RunFusedStages<Depth, Lanes, true>(data, count, pass);
   else
-    RunFusedStages<Depth, 1>(data, count, pass);
+    RunFusedStages<Depth, 1, false>(data, count, pass);
 }
 
 // The planned passes over count points.
