@@ -27,6 +27,18 @@ void ClapHostProxy::FindExtensions()
   if (mParams && !mParams->request_flush)
     mParams = nullptr;
 
+  mGui = FindExtension<clap_host_gui>(CLAP_EXT_GUI);
+  if (mGui && !mGui->request_resize)
+    mGui = nullptr;
+
+  mTimerSupport = FindExtension<clap_host_timer_support>(CLAP_EXT_TIMER_SUPPORT);
+  if (mTimerSupport && (!mTimerSupport->register_timer || !mTimerSupport->unregister_timer))
+    mTimerSupport = nullptr;
+
+  mPosixFdSupport = FindExtension<clap_host_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT);
+  if (mPosixFdSupport && (!mPosixFdSupport->register_fd || !mPosixFdSupport->unregister_fd))
+    mPosixFdSupport = nullptr;
+
   mTrackInfo = FindExtension<clap_host_track_info>(CLAP_EXT_TRACK_INFO);
   if (!mTrackInfo)
     mTrackInfo = FindExtension<clap_host_track_info>(CLAP_EXT_TRACK_INFO_COMPAT);
@@ -62,6 +74,48 @@ void ClapHostProxy::RequestParamFlush() const
 {
   if (mParams && !IsAudioThread())
     mParams->request_flush(mHost);
+}
+
+clap_id ClapHostProxy::RegisterTimer(uint32_t periodMs) const
+{
+  clap_id timerId = CLAP_INVALID_ID;
+  if (!mTimerSupport || !mTimerSupport->register_timer(mHost, periodMs, &timerId))
+    return CLAP_INVALID_ID;
+  return timerId;
+}
+
+void ClapHostProxy::UnregisterTimer(clap_id& timerId) const
+{
+  if (timerId == CLAP_INVALID_ID)
+    return;
+  const clap_id registered = timerId;
+  timerId = CLAP_INVALID_ID;
+  if (mTimerSupport)
+    mTimerSupport->unregister_timer(mHost, registered);
+}
+
+bool ClapHostProxy::RegisterFd(int fd) const
+{
+  return fd >= 0 && mPosixFdSupport && mPosixFdSupport->register_fd(mHost, fd, CLAP_POSIX_FD_READ);
+}
+
+void ClapHostProxy::UnregisterFd(int& fd) const
+{
+  if (fd < 0)
+    return;
+  const int registered = fd;
+  fd = -1;
+  if (mPosixFdSupport)
+    mPosixFdSupport->unregister_fd(mHost, registered);
+}
+
+bool ClapHostProxy::RequestResize(int width, int height) const
+{
+  if (!mGui || width <= 0 || height <= 0)
+    return false;
+  if (mThreadCheck && !mThreadCheck->is_main_thread(mHost))
+    return false;
+  return mGui->request_resize(mHost, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
 }
 
 int ClapHostProxy::TrackChannelCount() const

@@ -1,12 +1,15 @@
 // The plug-in's view of its CLAP host: the host extensions it uses, found once, and the reports of host faults.
 #pragma once
 
+#include "ClapGui.h"
 #include "ClapHost.h"
 #include "ClapLatency.h"
 #include "ClapLog.h"
 #include "ClapParams.h"
+#include "ClapPosixFdSupport.h"
 #include "ClapTail.h"
 #include "ClapThreadCheck.h"
+#include "ClapTimerSupport.h"
 #include "ClapTrackInfo.h"
 
 namespace iplug {
@@ -18,8 +21,8 @@ public:
   explicit ClapHostProxy(const clap_host* host) : mHost(host) {}
 
   // Main thread, from the plug-in's init: looks the host extensions up and reports an incomplete
-  // latency, tail or track-info extension. An incomplete log, thread-check or params extension
-  // counts as absent. The latency and tail never change, so those two are only checked.
+  // latency, tail or track-info extension. An incomplete log, thread-check, params, gui,
+  // timer-support or posix-fd-support extension counts as absent. The latency and tail never change, so those two are only checked.
   void FindExtensions();
 
   // Through the host's log, or to standard error when the host has no log.
@@ -35,6 +38,20 @@ public:
   // The track's audio channel count, or 0 when the host does not tell it.
   int TrackChannelCount() const;
 
+  // The host's run loop: an editor can only be driven where both timers and descriptors exist.
+  bool HasRunLoop() const { return mTimerSupport && mPosixFdSupport; }
+  // A periodic timer on the main thread, or CLAP_INVALID_ID when the host cannot give one.
+  clap_id RegisterTimer(uint32_t periodMs) const;
+  // Unregisters a timer and sets the id to CLAP_INVALID_ID; nothing for that id.
+  void UnregisterTimer(clap_id& timerId) const;
+  // Watches fd for reading; false when the host cannot.
+  bool RegisterFd(int fd) const;
+  // Unregisters the descriptor and sets it to -1; nothing for -1.
+  void UnregisterFd(int& fd) const;
+
+  // Asks the host to resize the editor's window; only from the main thread. Answers whether it took the size.
+  bool RequestResize(int width, int height) const;
+
 private:
   template <typename Extension>
   const Extension* FindExtension(const char* id) const;
@@ -44,6 +61,9 @@ private:
   const clap_host_thread_check* mThreadCheck = nullptr;
   const clap_host_params* mParams = nullptr;
   const clap_host_track_info* mTrackInfo = nullptr;
+  const clap_host_gui* mGui = nullptr;
+  const clap_host_timer_support* mTimerSupport = nullptr;
+  const clap_host_posix_fd_support* mPosixFdSupport = nullptr;
 };
 
 } // namespace iplug

@@ -14,6 +14,12 @@ const clap_plugin_audio_ports_config ClapPluginHelper::sAudioPortsConfig = {
 const clap_plugin_latency ClapPluginHelper::sLatency = {ClapLatencyGet};
 const clap_plugin_tail ClapPluginHelper::sTail = {ClapTailGet};
 const clap_plugin_render ClapPluginHelper::sRender = {ClapRenderHasHardRealtimeRequirement, ClapRenderSet};
+const clap_plugin_gui ClapPluginHelper::sGui = {
+  ClapGuiIsApiSupported, ClapGuiGetPreferredApi, ClapGuiCreate,    ClapGuiDestroy,         ClapGuiSetScale,
+  ClapGuiGetSize,        ClapGuiCanResize,       ClapGuiGetResizeHints, ClapGuiAdjustSize, ClapGuiSetSize,
+  ClapGuiSetParent,      ClapGuiSetTransient,    ClapGuiSuggestTitle, ClapGuiShow,         ClapGuiHide};
+const clap_plugin_timer_support ClapPluginHelper::sTimerSupport = {ClapTimerOnTimer};
+const clap_plugin_posix_fd_support ClapPluginHelper::sPosixFdSupport = {ClapPosixFdOnFd};
 
 ClapPluginHelper::ClapPluginHelper(const clap_plugin_descriptor* descriptor, const clap_host* host)
   : mPlugin{descriptor,
@@ -84,7 +90,8 @@ void ClapPluginHelper::ClapDestroy(const clap_plugin* plugin)
   ClapPluginHelper* self = From(plugin);
   if (!self)
     return;
-  // A host that forgot to stop and deactivate still gets every step, in order.
+  // The editor goes first; a host that forgot to stop and deactivate still gets every step, in order.
+  Guarded(plugin, [](ClapPluginHelper& helper) { helper.PluginDestroy(); });
   ClapStopProcessing(plugin);
   ClapDeactivate(plugin);
   delete self; // destructors do not throw
@@ -169,6 +176,12 @@ const void* ClapPluginHelper::ClapGetExtension(const clap_plugin* plugin, const 
       return &sTail;
     if (is(CLAP_EXT_RENDER) && self.ImplementsRender())
       return &sRender;
+    if (is(CLAP_EXT_GUI) && self.ImplementsGui())
+      return &sGui;
+    if (is(CLAP_EXT_TIMER_SUPPORT) && self.ImplementsTimerSupport())
+      return &sTimerSupport;
+    if (is(CLAP_EXT_POSIX_FD_SUPPORT) && self.ImplementsPosixFdSupport())
+      return &sPosixFdSupport;
     return nullptr;
   });
 }
@@ -280,6 +293,90 @@ bool ClapPluginHelper::ClapRenderSet(const clap_plugin* plugin, clap_plugin_rend
     }
     return self.RenderSet(mode);
   });
+}
+
+bool ClapPluginHelper::ClapGuiIsApiSupported(const clap_plugin* plugin, const char* api, bool isFloating)
+{
+  return Guarded(plugin, false, [&](ClapPluginHelper& self) { return self.GuiIsApiSupported(api, isFloating); });
+}
+
+bool ClapPluginHelper::ClapGuiGetPreferredApi(const clap_plugin*, const char**, bool*)
+{
+  return false;
+}
+
+bool ClapPluginHelper::ClapGuiCreate(const clap_plugin* plugin, const char* api, bool isFloating)
+{
+  return Guarded(plugin, false, [&](ClapPluginHelper& self) { return self.GuiCreate(api, isFloating); });
+}
+
+void ClapPluginHelper::ClapGuiDestroy(const clap_plugin* plugin)
+{
+  Guarded(plugin, [](ClapPluginHelper& self) { self.GuiDestroy(); });
+}
+
+bool ClapPluginHelper::ClapGuiSetScale(const clap_plugin* plugin, double scale)
+{
+  return Guarded(plugin, false, [&](ClapPluginHelper& self) { return self.GuiSetScale(scale); });
+}
+
+bool ClapPluginHelper::ClapGuiGetSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height)
+{
+  return Guarded(plugin, false,
+                 [&](ClapPluginHelper& self) { return width && height && self.GuiGetSize(*width, *height); });
+}
+
+bool ClapPluginHelper::ClapGuiCanResize(const clap_plugin* plugin)
+{
+  return Guarded(plugin, false, [](ClapPluginHelper& self) { return self.GuiCanResize(); });
+}
+
+bool ClapPluginHelper::ClapGuiGetResizeHints(const clap_plugin* plugin, clap_gui_resize_hints* hints)
+{
+  return Guarded(plugin, false, [&](ClapPluginHelper& self) { return hints && self.GuiGetResizeHints(*hints); });
+}
+
+bool ClapPluginHelper::ClapGuiAdjustSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height)
+{
+  return Guarded(plugin, false,
+                 [&](ClapPluginHelper& self) { return width && height && self.GuiAdjustSize(*width, *height); });
+}
+
+bool ClapPluginHelper::ClapGuiSetSize(const clap_plugin* plugin, uint32_t width, uint32_t height)
+{
+  return Guarded(plugin, false, [&](ClapPluginHelper& self) { return self.GuiSetSize(width, height); });
+}
+
+bool ClapPluginHelper::ClapGuiSetParent(const clap_plugin* plugin, const clap_window* window)
+{
+  return Guarded(plugin, false, [&](ClapPluginHelper& self) { return window && self.GuiSetParent(*window); });
+}
+
+bool ClapPluginHelper::ClapGuiSetTransient(const clap_plugin*, const clap_window*)
+{
+  return false;
+}
+
+void ClapPluginHelper::ClapGuiSuggestTitle(const clap_plugin*, const char*) {}
+
+bool ClapPluginHelper::ClapGuiShow(const clap_plugin* plugin)
+{
+  return Guarded(plugin, false, [](ClapPluginHelper& self) { return self.GuiShow(); });
+}
+
+bool ClapPluginHelper::ClapGuiHide(const clap_plugin* plugin)
+{
+  return Guarded(plugin, false, [](ClapPluginHelper& self) { return self.GuiHide(); });
+}
+
+void ClapPluginHelper::ClapTimerOnTimer(const clap_plugin* plugin, clap_id timerId)
+{
+  Guarded(plugin, [&](ClapPluginHelper& self) { self.TimerOnTimer(timerId); });
+}
+
+void ClapPluginHelper::ClapPosixFdOnFd(const clap_plugin* plugin, int fd, clap_posix_fd_flags_t flags)
+{
+  Guarded(plugin, [&](ClapPluginHelper& self) { self.PosixFdOnFd(fd, flags); });
 }
 
 } // namespace iplug

@@ -3,13 +3,16 @@
 
 #include "ClapAudioPorts.h"
 #include "ClapAudioPortsConfig.h"
+#include "ClapGui.h"
 #include "ClapHostProxy.h"
 #include "ClapLatency.h"
 #include "ClapParams.h"
 #include "ClapPlugin.h"
+#include "ClapPosixFdSupport.h"
 #include "ClapRender.h"
 #include "ClapState.h"
 #include "ClapTail.h"
+#include "ClapTimerSupport.h"
 
 #include <atomic>
 
@@ -17,8 +20,9 @@ namespace iplug {
 
 // Every call from the host goes through a static function here that finds the object, checks
 // the order of lifecycle calls and the host's pointers, and catches every exception: a failing
-// call answers false, null, 0 or CLAP_PROCESS_ERROR and does nothing else. destroy deactivates
-// an active plug-in and then deletes the whole object through the virtual destructor.
+// call answers false, null, 0 or CLAP_PROCESS_ERROR and does nothing else. destroy first lets
+// the plug-in let go of its editor and host timers, deactivates an active plug-in and then
+// deletes the whole object through the virtual destructor.
 class ClapPluginHelper
 {
 public:
@@ -43,6 +47,8 @@ protected:
   virtual void PluginReset() {}
   virtual clap_process_status PluginProcess(const clap_process& process) = 0;
   virtual void PluginOnMainThread() {}
+  // The first step of destroy: the editor and everything registered with the host go.
+  virtual void PluginDestroy() {}
 
   // Extensions: each is offered to the host when its Implements... answers true. Pointers the
   // host passes have been checked for null before these run.
@@ -86,6 +92,27 @@ protected:
   // Called only with one of the two modes CLAP defines.
   virtual bool RenderSet(clap_plugin_render_mode /*mode*/) { return false; }
 
+  // The editor, embedded only: no preferred api, no transient window, no title. api may be null.
+  virtual bool ImplementsGui() const { return false; }
+  virtual bool GuiIsApiSupported(const char* /*api*/, bool /*isFloating*/) const { return false; }
+  virtual bool GuiCreate(const char* /*api*/, bool /*isFloating*/) { return false; }
+  virtual void GuiDestroy() {}
+  virtual bool GuiSetScale(double /*scale*/) { return false; }
+  virtual bool GuiGetSize(uint32_t& /*width*/, uint32_t& /*height*/) const { return false; }
+  virtual bool GuiCanResize() const { return false; }
+  virtual bool GuiGetResizeHints(clap_gui_resize_hints& /*hints*/) const { return false; }
+  virtual bool GuiAdjustSize(uint32_t& /*width*/, uint32_t& /*height*/) const { return false; }
+  virtual bool GuiSetSize(uint32_t /*width*/, uint32_t /*height*/) { return false; }
+  virtual bool GuiSetParent(const clap_window& /*window*/) { return false; }
+  virtual bool GuiShow() { return false; }
+  virtual bool GuiHide() { return false; }
+
+  // Timers and descriptors that the plug-in registered with the host's run loop.
+  virtual bool ImplementsTimerSupport() const { return false; }
+  virtual void TimerOnTimer(clap_id /*timerId*/) {}
+  virtual bool ImplementsPosixFdSupport() const { return false; }
+  virtual void PosixFdOnFd(int /*fd*/, clap_posix_fd_flags_t /*flags*/) {}
+
 private:
   static ClapPluginHelper* From(const clap_plugin* plugin);
   template <typename Result, typename Call>
@@ -122,6 +149,23 @@ private:
   static uint32_t ClapTailGet(const clap_plugin* plugin);
   static bool ClapRenderHasHardRealtimeRequirement(const clap_plugin* plugin);
   static bool ClapRenderSet(const clap_plugin* plugin, clap_plugin_render_mode mode);
+  static bool ClapGuiIsApiSupported(const clap_plugin* plugin, const char* api, bool isFloating);
+  static bool ClapGuiGetPreferredApi(const clap_plugin* plugin, const char** api, bool* isFloating);
+  static bool ClapGuiCreate(const clap_plugin* plugin, const char* api, bool isFloating);
+  static void ClapGuiDestroy(const clap_plugin* plugin);
+  static bool ClapGuiSetScale(const clap_plugin* plugin, double scale);
+  static bool ClapGuiGetSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height);
+  static bool ClapGuiCanResize(const clap_plugin* plugin);
+  static bool ClapGuiGetResizeHints(const clap_plugin* plugin, clap_gui_resize_hints* hints);
+  static bool ClapGuiAdjustSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height);
+  static bool ClapGuiSetSize(const clap_plugin* plugin, uint32_t width, uint32_t height);
+  static bool ClapGuiSetParent(const clap_plugin* plugin, const clap_window* window);
+  static bool ClapGuiSetTransient(const clap_plugin* plugin, const clap_window* window);
+  static void ClapGuiSuggestTitle(const clap_plugin* plugin, const char* title);
+  static bool ClapGuiShow(const clap_plugin* plugin);
+  static bool ClapGuiHide(const clap_plugin* plugin);
+  static void ClapTimerOnTimer(const clap_plugin* plugin, clap_id timerId);
+  static void ClapPosixFdOnFd(const clap_plugin* plugin, int fd, clap_posix_fd_flags_t flags);
 
   static const clap_plugin_params sParams;
   static const clap_plugin_state sState;
@@ -130,6 +174,9 @@ private:
   static const clap_plugin_latency sLatency;
   static const clap_plugin_tail sTail;
   static const clap_plugin_render sRender;
+  static const clap_plugin_gui sGui;
+  static const clap_plugin_timer_support sTimerSupport;
+  static const clap_plugin_posix_fd_support sPosixFdSupport;
 
   clap_plugin mPlugin;
   ClapHostProxy mHostProxy;

@@ -86,6 +86,7 @@ bool IPlugCLAP::PluginInit()
   if (configIdx == kNoConfig)
     configIdx = FindConfig(2);
   mConfigIdx = configIdx == kNoConfig ? 0 : configIdx;
+  StartIdleTimer();
   return true;
 }
 

@@ -18,6 +18,9 @@ public:
 
   // The largest block the engine is handed at once; longer host blocks run in pieces.
   static constexpr uint32_t kMaxBlockFrames = 16384;
+  // Periods of the two host timers: the plug-in's idle hook, and the editor's repaint of dirty controls.
+  static constexpr uint32_t kIdleTimerMs = 20;
+  static constexpr uint32_t kDisplayTickMs = 16;
 
   // How a CLAP host sees a parameter's value: continuous parameters normalised, the others plain.
   static bool IsContinuous(const IParam& param) { return param.Type() == IParam::kTypeDouble; }
@@ -64,6 +67,27 @@ protected:
   bool ImplementsRender() const override { return true; }
   bool RenderSet(clap_plugin_render_mode) override { return true; }
 
+  // The editor as an X11 child window of the host's window, driven by the host's run loop.
+  void PluginDestroy() override;
+  bool ImplementsGui() const override { return HasEditor(); }
+  bool GuiIsApiSupported(const char* api, bool isFloating) const override;
+  bool GuiCreate(const char* api, bool isFloating) override;
+  void GuiDestroy() override;
+  bool GuiSetScale(double scale) override;
+  bool GuiGetSize(uint32_t& width, uint32_t& height) const override;
+  bool GuiCanResize() const override { return HostCanResize(); }
+  bool GuiAdjustSize(uint32_t& width, uint32_t& height) const override;
+  bool GuiSetSize(uint32_t width, uint32_t height) override;
+  bool GuiSetParent(const clap_window& window) override;
+  bool GuiShow() override;
+  bool GuiHide() override;
+  bool RequestHostResize(int width, int height) override { return HostProxy().RequestResize(width, height); }
+
+  bool ImplementsTimerSupport() const override { return true; }
+  void TimerOnTimer(clap_id timerId) override;
+  bool ImplementsPosixFdSupport() const override { return true; }
+  void PosixFdOnFd(int fd, clap_posix_fd_flags_t flags) override;
+
 private:
   const IParam* FindParam(clap_id id) const;
   int ConfigChannels(size_t configIdx, ERoute direction) const;
@@ -75,9 +99,29 @@ private:
   void EmitOutputEvents(const clap_output_events* out);
   void QueueEditForHost(uint16_t type, int paramIdx, double value);
 
+  // The idle timer runs from init, or from the first open when the host gave none at init, until destroy.
+  void StartIdleTimer();
+  // Opens the editor into the parent and hands its descriptor and display tick to the host's run
+  // loop; marks it shown. On any failure the editor is closed again and the answer is false.
+  bool OpenDrivenEditor(unsigned long parent);
+  // Registers the open editor's descriptor and display tick with the host; false when it cannot.
+  bool DriveEditor();
+  // Takes the descriptor and display tick back from the host; they must go before the window.
+  void StopDrivingEditor();
+  // Marks the editor not shown.
+  void CloseDrivenEditor();
+
   std::shared_ptr<const clap_plugin_descriptor> mDescriptor;
   ClapParamEditQueue<1024> mEditsForHost;
   size_t mConfigIdx = 0;
+
+  // Main thread only.
+  clap_id mIdleTimer = CLAP_INVALID_ID;
+  clap_id mDisplayTimer = CLAP_INVALID_ID;
+  int mEditorFd = -1;
+  bool mGuiCreated = false;
+  bool mGuiShown = false;
+  unsigned long mGuiParent = 0;
 };
 
 } // namespace iplug

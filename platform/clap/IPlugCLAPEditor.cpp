@@ -1,0 +1,172 @@
+// The CLAP wrapper's editor: the gui extension over the editor delegate, and the timers and
+// descriptor through which the host's run loop drives the editor and the idle hook.
+#include "IPlugCLAP.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace iplug {
+
+namespace {
+
+int ToInt(uint32_t value)
+{
+  return static_cast<int>(std::min<uint32_t>(value, INT_MAX));
+}
+
+bool IsEmbeddedX11(const char* api, bool isFloating)
+{
+  return !isFloating && api && std::strcmp(api, CLAP_WINDOW_API_X11) == 0;
+}
+
+} // namespace
+
+void IPlugCLAP::StartIdleTimer()
+{
+  if (mIdleTimer == CLAP_INVALID_ID)
+    mIdleTimer = HostProxy().RegisterTimer(kIdleTimerMs);
+}
+
+void IPlugCLAP::PluginDestroy()
+{
+  GuiDestroy();
+  HostProxy().UnregisterTimer(mIdleTimer);
+}
+
+// Without the host's timers and descriptor watch nothing would paint the editor or take its input.
+bool IPlugCLAP::GuiIsApiSupported(const char* api, bool isFloating) const
+{
+  return HasEditor() && HostProxy().HasRunLoop() && IsEmbeddedX11(api, isFloating);
+}
+
+bool IPlugCLAP::GuiCreate(const char* api, bool isFloating)
+{
+  if (!GuiIsApiSupported(api, isFloating))
+    return false;
+  mGuiCreated = true;
+  return true;
+}
+
+void IPlugCLAP::GuiDestroy()
+{
+  GuiHide();
+  mGuiParent = 0;
+  mGuiCreated = false;
+}
+
+bool IPlugCLAP::GuiSetScale(double scale)
+{
+  if (!GetUI())
+    return false;
+  SetEditorDisplayFactor(static_cast<float>(scale));
+  return true;
+}
+
+bool IPlugCLAP::GuiGetSize(uint32_t& width, uint32_t& height) const
+{
+  width = static_cast<uint32_t>(std::max(EditorWidth(), 0));
+  height = static_cast<uint32_t>(std::max(EditorHeight(), 0));
+  return true;
+}
+
+bool IPlugCLAP::GuiAdjustSize(uint32_t& width, uint32_t& height) const
+{
+  int w = ToInt(width);
+  int h = ToInt(height);
+  ConstrainEditorSize(w, h);
+  width = static_cast<uint32_t>(w);
+  height = static_cast<uint32_t>(h);
+  return true;
+}
+
+bool IPlugCLAP::GuiSetSize(uint32_t width, uint32_t height)
+{
+  SetEditorSizeFromHost(ToInt(width), ToInt(height));
+  return true;
+}
+
+bool IPlugCLAP::GuiSetParent(const clap_window& window)
+{
+  if (!mGuiCreated || !IsEmbeddedX11(window.api, false) || window.x11 == 0)
+    return false;
+  mGuiParent = window.x11;
+  return OpenDrivenEditor(mGuiParent);
+}
+
+bool IPlugCLAP::GuiShow()
+{
+  if (!mGuiCreated || mGuiParent == 0)
+    return false;
+  return mGuiShown || OpenDrivenEditor(mGuiParent);
+}
+
+bool IPlugCLAP::GuiHide()
+{
+  CloseDrivenEditor();
+  return true;
+}
+
+bool IPlugCLAP::OpenDrivenEditor(unsigned long parent)
+{
+  // Opening again replaces the window, and its descriptor with it.
+  StopDrivingEditor();
+  mGuiShown = false;
+  StartIdleTimer();
+  try
+  {
+    mGuiShown = OpenEditorWindow(parent) != 0 && DriveEditor();
+  }
+  catch (...)
+  {
+    // A half-opened editor (its layout failed, say) must not outlive the failed call.
+    CloseDrivenEditor();
+    throw;
+  }
+  if (!mGuiShown)
+    CloseDrivenEditor();
+  return mGuiShown;
+}
+
+bool IPlugCLAP::DriveEditor()
+{
+  mEditorFd = EditorEventFd();
+  if (!HostProxy().RegisterFd(mEditorFd))
+  {
+    mEditorFd = -1;
+    return false;
+  }
+  mDisplayTimer = HostProxy().RegisterTimer(kDisplayTickMs);
+  return mDisplayTimer != CLAP_INVALID_ID;
+}
+
+void IPlugCLAP::StopDrivingEditor()
+{
+  HostProxy().UnregisterTimer(mDisplayTimer);
+  HostProxy().UnregisterFd(mEditorFd);
+}
+
+void IPlugCLAP::CloseDrivenEditor()
+{
+  StopDrivingEditor();
+  mGuiShown = false;
+  CloseEditorWindow();
+}
+
+void IPlugCLAP::TimerOnTimer(clap_id timerId)
+{
+  if (timerId == CLAP_INVALID_ID)
+    return;
+  if (timerId == mIdleTimer)
+    OnIdleTick();
+  else if (timerId == mDisplayTimer)
+    EditorDisplayTick();
+}
+
+void IPlugCLAP::PosixFdOnFd(int fd, clap_posix_fd_flags_t)
+{
+  if (fd >= 0 && fd == mEditorFd)
+    ProcessEditorEvents();
+}
+
+} // namespace iplug
