@@ -329,7 +329,7 @@ TEST(ClapProcess, LifecycleCallsOutOfOrderAreRefused)
   EXPECT_EQ(plugin->process(plugin, &empty), CLAP_PROCESS_CONTINUE);
   EXPECT_EQ(plugin->get_extension(plugin, nullptr), nullptr);
   EXPECT_EQ(plugin->get_extension(plugin, "clap.state-context/2"), nullptr);
-  EXPECT_EQ(plugin->get_extension(plugin, "clap.gui"), nullptr);
+  EXPECT_EQ(plugin->get_extension(plugin, "clap.note-ports"), nullptr);
   plugin->on_main_thread(plugin);
   plugin->destroy(plugin); // still processing and active: destroy stops and deactivates first
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 
 namespace clap_test {
 
@@ -72,6 +73,64 @@ bool GetTrackInfo(const clap_host* host, clap_track_info* info)
   return true;
 }
 
+RunLoop& LoopOf(const clap_host* host)
+{
+  return static_cast<TestHost*>(host->host_data)->runLoop;
+}
+
+bool RegisterTimer(const clap_host* host, uint32_t periodMs, clap_id* timerId)
+{
+  RunLoop& loop = LoopOf(host);
+  ++loop.timerRegistrations;
+  if (loop.timerRefusals > 0)
+  {
+    --loop.timerRefusals;
+    return false;
+  }
+  *timerId = loop.nextTimerId++;
+  loop.timers[*timerId] = {periodMs, std::chrono::steady_clock::now() + std::chrono::milliseconds(periodMs)};
+  return true;
+}
+
+bool UnregisterTimer(const clap_host* host, clap_id timerId)
+{
+  return LoopOf(host).timers.erase(timerId) == 1;
+}
+
+bool RegisterFd(const clap_host* host, int fd, clap_posix_fd_flags_t flags)
+{
+  RunLoop& loop = LoopOf(host);
+  ++loop.fdRegistrations;
+  return loop.fds.emplace(fd, flags).second;
+}
+
+bool ModifyFd(const clap_host* host, int fd, clap_posix_fd_flags_t flags)
+{
+  const auto found = LoopOf(host).fds.find(fd);
+  if (found == LoopOf(host).fds.end())
+    return false;
+  found->second = flags;
+  return true;
+}
+
+bool UnregisterFd(const clap_host* host, int fd)
+{
+  return LoopOf(host).fds.erase(fd) == 1;
+}
+
+bool RequestResize(const clap_host* host, uint32_t width, uint32_t height)
+{
+  static_cast<TestHost*>(host->host_data)->resizeRequests.emplace_back(width, height);
+  return true;
+}
+
+void ResizeHintsChanged(const clap_host*) {}
+bool RequestShowOrHide(const clap_host*)
+{
+  return false;
+}
+void Closed(const clap_host*, bool) {}
+
 const clap_host_log sLog = {Log};
 const clap_host_thread_check sThreadCheck = {IsMainThread, IsAudioThread};
 const clap_host_params sParams = {Rescan, Clear, RequestFlush};
@@ -81,6 +140,9 @@ const clap_host_tail sTail = {Changed};
 const clap_host_tail sIncompleteTail = {nullptr};
 const clap_host_track_info sTrackInfo = {GetTrackInfo};
 const clap_host_track_info sIncompleteTrackInfo = {nullptr};
+const clap_host_timer_support sTimerSupport = {RegisterTimer, UnregisterTimer};
+const clap_host_posix_fd_support sPosixFdSupport = {RegisterFd, ModifyFd, UnregisterFd};
+const clap_host_gui sGui = {ResizeHintsChanged, RequestResize, RequestShowOrHide, RequestShowOrHide, Closed};
 
 } // namespace
 
@@ -104,9 +166,72 @@ const void* TestHost::GetExtension(const clap_host* host, const char* id)
     return options.incompleteLatency ? &sIncompleteLatency : &sLatency;
   if (name == CLAP_EXT_TAIL && options.tail)
     return options.incompleteTail ? &sIncompleteTail : &sTail;
+  if (name == CLAP_EXT_TIMER_SUPPORT && options.timerSupport)
+    return &sTimerSupport;
+  if (name == CLAP_EXT_POSIX_FD_SUPPORT && options.posixFdSupport)
+    return &sPosixFdSupport;
+  if (name == CLAP_EXT_GUI && options.gui)
+    return &sGui;
   if (options.trackInfoId && name == options.trackInfoId)
     return options.incompleteTrackInfo ? &sIncompleteTrackInfo : &sTrackInfo;
   return nullptr;
+}
+
+bool RunLoop::RunUntil(const clap_plugin* plugin, const std::function<bool()>& done, int timeoutMs)
+{
+  using Clock = std::chrono::steady_clock;
+  const auto* timerExt =
+    static_cast<const clap_plugin_timer_support*>(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
+  const auto* fdExt =
+    static_cast<const clap_plugin_posix_fd_support*>(plugin->get_extension(plugin, CLAP_EXT_POSIX_FD_SUPPORT));
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done())
+  {
+    const auto now = Clock::now();
+    if (now >= end)
+      return false;
+    auto wake = end;
+    for (const auto& [id, timer] : timers)
+      if (!held.count(id))
+        wake = std::min(wake, timer.due);
+    std::vector<pollfd> polled;
+    for (const auto& [fd, flags] : fds)
+      polled.push_back({fd, static_cast<short>(flags & CLAP_POSIX_FD_READ ? POLLIN : 0), 0});
+    const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(std::max(wake - now, Clock::duration::zero()));
+    poll(polled.data(), polled.size(), static_cast<int>(waitMs.count()));
+    // The plug-in may unregister anything from within a call: each is looked up again first.
+    for (const pollfd& p : polled)
+      if (p.revents && fds.count(p.fd) && fdExt)
+        fdExt->on_fd(plugin, p.fd,
+                     (p.revents & POLLIN ? CLAP_POSIX_FD_READ : 0) |
+                       (p.revents & (POLLERR | POLLHUP) ? CLAP_POSIX_FD_ERROR : 0));
+    std::vector<clap_id> dueIds;
+    for (const auto& [id, timer] : timers)
+      if (!held.count(id) && timer.due <= Clock::now())
+        dueIds.push_back(id);
+    for (clap_id id : dueIds)
+    {
+      const auto found = timers.find(id);
+      if (found == timers.end())
+        continue;
+      found->second.due = Clock::now() + std::chrono::milliseconds(found->second.periodMs);
+      if (timerExt)
+        timerExt->on_timer(plugin, id);
+    }
+  }
+  return true;
+}
+
+clap_id RunLoop::TimerWithPeriod(uint32_t periodMs) const
+{
+  clap_id found = CLAP_INVALID_ID;
+  for (const auto& [id, timer] : timers)
+    if (timer.periodMs == periodMs)
+    {
+      EXPECT_EQ(found, CLAP_INVALID_ID) << "two timers of " << periodMs << " ms";
+      found = id;
+    }
+  return found;
 }
 
 Plugin::Plugin(const clap_host* host) : mPlugin(Factory().create_plugin(&Factory(), host, kPluginId))

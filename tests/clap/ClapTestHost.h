@@ -4,19 +4,26 @@
 #include "clap/ClapAudioPorts.h"
 #include "clap/ClapAudioPortsConfig.h"
 #include "clap/ClapEntry.h"
+#include "clap/ClapGui.h"
 #include "clap/ClapLatency.h"
 #include "clap/ClapLog.h"
 #include "clap/ClapParams.h"
 #include "clap/ClapPluginFactory.h"
+#include "clap/ClapPosixFdSupport.h"
 #include "clap/ClapRender.h"
 #include "clap/ClapState.h"
 #include "clap/ClapTail.h"
 #include "clap/ClapThreadCheck.h"
+#include "clap/ClapTimerSupport.h"
 #include "clap/ClapTrackInfo.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +61,41 @@ struct HostOptions
   // The id under which track-info is offered (null: not offered) and the channel count it reports.
   const char* trackInfoId = nullptr;
   int trackChannels = 0;
+  // The run loop's timers and descriptor watch, and the gui extension with its resize requests.
+  bool timerSupport = false;
+  bool posixFdSupport = false;
+  bool gui = false;
+};
+
+// The host's main-thread run loop: the timers and descriptors a plug-in registers, fired from poll().
+class RunLoop
+{
+public:
+  struct Timer
+  {
+    uint32_t periodMs;
+    std::chrono::steady_clock::time_point due;
+  };
+
+  // Polls the descriptors until the next timer is due and hands what fired to the plug-in, until
+  // done() answers true (then true) or timeoutMs have passed (then false).
+  bool RunUntil(const clap_plugin* plugin, const std::function<bool()>& done, int timeoutMs = 3000);
+  void Run(const clap_plugin* plugin, int ms)
+  {
+    RunUntil(plugin, [] { return false; }, ms);
+  }
+  // The id of the one registered timer of that period, or CLAP_INVALID_ID.
+  clap_id TimerWithPeriod(uint32_t periodMs) const;
+
+  std::map<clap_id, Timer> timers;
+  std::map<int, clap_posix_fd_flags_t> fds;
+  // Timers that RunUntil leaves alone, to show what only they do.
+  std::set<clap_id> held;
+  // Registrations still to refuse, counting from the next one.
+  int timerRefusals = 0;
+  int timerRegistrations = 0;
+  int fdRegistrations = 0;
+  clap_id nextTimerId = 100;
 };
 
 class TestHost
@@ -69,6 +111,8 @@ public:
   std::vector<std::pair<clap_log_severity, std::string>> logs;
   std::atomic<int> flushRequests{0};
   bool onAudioThread = false;
+  RunLoop runLoop;
+  std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
 
 private:
   static TestHost& From(const clap_host* host) { return *static_cast<TestHost*>(host->host_data); }
@@ -97,6 +141,7 @@ public:
   const clap_plugin_params& Params() const { return Ext<clap_plugin_params>(CLAP_EXT_PARAMS); }
   const clap_plugin_state& State() const { return Ext<clap_plugin_state>(CLAP_EXT_STATE); }
   const clap_plugin_audio_ports& AudioPorts() const { return Ext<clap_plugin_audio_ports>(CLAP_EXT_AUDIO_PORTS); }
+  const clap_plugin_gui& Gui() const { return Ext<clap_plugin_gui>(CLAP_EXT_GUI); }
 
   double Value(clap_id id) const;
   void SetValue(clap_id id, double clapValue); // through a flush, as a host does while not processing
