@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace iplug {
@@ -85,7 +86,50 @@ vst3::tresult IPlugVST3::initialize(vst3::FUnknown* context)
 vst3::tresult IPlugVST3::terminate()
 {
   mIdleTimer.Stop();
+  mIdleTimerOfView = false;
   return SingleComponentEffect::terminate();
+}
+
+vst3::IPlugView* IPlugVST3::CreateView(vst3::FIDString name)
+{
+  if (!name || std::strcmp(name, "editor") != 0 || !HasEditor())
+    return nullptr;
+  return new IPlugVST3View(*this);
+}
+
+bool IPlugVST3::AttachView(IPlugVST3View& view)
+{
+  if (mAttachedView && mAttachedView != &view)
+    return false;
+  mAttachedView = &view;
+  return true;
+}
+
+void IPlugVST3::DetachView(IPlugVST3View& view)
+{
+  if (mAttachedView == &view)
+    mAttachedView = nullptr;
+}
+
+bool IPlugVST3::RequestHostResize(int width, int height)
+{
+  return mAttachedView && mAttachedView->RequestResize(width, height);
+}
+
+void IPlugVST3::RunIdleTimerOn(vst3::FUnknown* runLoopOwner)
+{
+  if (mIdleTimer.Running())
+    return;
+  mIdleTimer.Start(runLoopOwner);
+  mIdleTimerOfView = mIdleTimer.Running();
+}
+
+void IPlugVST3::StopIdleTimerOfView()
+{
+  if (!mIdleTimerOfView)
+    return;
+  mIdleTimer.Stop();
+  mIdleTimerOfView = false;
 }
 
 vst3::tresult IPlugVST3::setBusArrangements(vst3::SpeakerArrangement* inputs, vst3::int32 numIns,

@@ -6,6 +6,7 @@
 #include "IPlugAPIBase.h"
 #include "IPlugVST3ControllerBase.h"
 #include "IPlugVST3ProcessorBase.h"
+#include "IPlugVST3View.h"
 #include "IdleTimer.h"
 #include "SingleComponentEffect.h"
 
@@ -53,6 +54,15 @@ public:
   // The track's name and colour are of no use to the plug-in.
   vst3::tresult setChannelContextInfos(vst3::IAttributeList* list) override;
 
+  // The editor has one window: at most one view is attached at a time. AttachView answers
+  // false while another view is attached.
+  bool AttachView(IPlugVST3View& view);
+  void DetachView(IPlugVST3View& view);
+  // For hosts whose context offers no run loop: the idle timer runs on the run loop of the
+  // attached view's frame until the view lets it go. Nothing happens while the timer runs.
+  void RunIdleTimerOn(vst3::FUnknown* runLoopOwner);
+  void StopIdleTimerOfView();
+
 protected:
   ~IPlugVST3() override;
 
@@ -64,6 +74,10 @@ protected:
   vst3::tresult SaveControllerState(vst3::IBStream* state) override;
 
   vst3::FUnknown* QueryExtraInterface(const vst3::TUID iid) override;
+  // A view for the name "editor" when the plug-in has an editor.
+  vst3::IPlugView* CreateView(vst3::FIDString name) override;
+  // Through the frame of the attached view.
+  bool RequestHostResize(int width, int height) override;
 
   void BeginInformHostOfParamChange(int paramIdx) override;
   void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
@@ -74,6 +88,8 @@ private:
   IParam* ParamOfId(vst3::ParamID id);
 
   IdleTimer mIdleTimer;
+  bool mIdleTimerOfView = false;
+  IPlugVST3View* mAttachedView = nullptr;
 };
 
 } // namespace iplug
