@@ -17,7 +17,7 @@ vst3::Iid EffectClassId()
   return id;
 }
 
-EffectInstance::EffectInstance()
+EffectInstance::EffectInstance(vst3::FUnknown* context)
 {
   vst3::IPluginFactory* factory = Module().getPluginFactory();
   const vst3::Iid cid = EffectClassId();
@@ -30,7 +30,7 @@ EffectInstance::EffectInstance()
   component->queryInterface(vst3::IAudioProcessor::iid.data(), reinterpret_cast<void**>(&processor));
   component->queryInterface(vst3::IEditController::iid.data(), reinterpret_cast<void**>(&controller));
   component->queryInterface(vst3::IUnitInfo::iid.data(), reinterpret_cast<void**>(&units));
-  if (!processor || !controller || !units || component->initialize(&host) != vst3::kResultOk)
+  if (!processor || !controller || !units || component->initialize(context ? context : &host) != vst3::kResultOk)
     throw std::runtime_error("incomplete effect");
 }
 

@@ -19,8 +19,8 @@ vst3::Iid EffectClassId();
 class EffectInstance
 {
 public:
-  // Created and initialised with a host application; set up for processing when the sample size is given.
-  EffectInstance();
+  // Created and initialised with the given context, or with a host application.
+  explicit EffectInstance(vst3::FUnknown* context = nullptr);
   ~EffectInstance();
   EffectInstance(const EffectInstance&) = delete;
   EffectInstance& operator=(const EffectInstance&) = delete;

@@ -240,7 +240,6 @@ TEST(Module, EffectOffersItsInterfacesWithOneIdentity)
     EXPECT_EQ(effect.component->queryInterface(iid.data(), &obj), vst3::kNoInterface);
     EXPECT_EQ(obj, nullptr);
   }
-  EXPECT_EQ(effect.controller->createView("editor"), nullptr);
 }
 
 TEST(Module, TwoThreadsCreatingAtOnceEachGetTheirOwnEffects)

@@ -1,0 +1,90 @@
+// The host window fixture: the server, the window, XTest input and pixel read-back.
+#include "HostWindowTest.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace test_support {
+
+namespace {
+
+XvfbDisplay* sServer = nullptr;
+
+} // namespace
+
+void HostWindowTest::SetUpTestSuite()
+{
+  sServer = new XvfbDisplay(kScreenW, kScreenH);
+}
+
+void HostWindowTest::TearDownTestSuite()
+{
+  delete sServer;
+  sServer = nullptr;
+}
+
+void HostWindowTest::SetUp()
+{
+  if (!sServer->Running())
+    GTEST_SKIP() << "no Xvfb to run a real window under";
+  mDisplay = XOpenDisplay(sServer->Name().c_str());
+  ASSERT_NE(mDisplay, nullptr);
+  int event, error, major, minor;
+  ASSERT_TRUE(XTestQueryExtension(mDisplay, &event, &error, &major, &minor));
+  mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, kScreenW, kScreenH, 0, 0, 0);
+  XMapWindow(mDisplay, mParent);
+  XSync(mDisplay, False);
+}
+
+void HostWindowTest::TearDown()
+{
+  if (!mDisplay)
+    return;
+  XDestroyWindow(mDisplay, mParent);
+  XCloseDisplay(mDisplay);
+}
+
+std::vector<Window> HostWindowTest::Children()
+{
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> result;
+  if (XQueryTree(mDisplay, mParent, &root, &parent, &children, &count))
+    result.assign(children, children + count);
+  if (children)
+    XFree(children);
+  return result;
+}
+
+std::pair<int, int> HostWindowTest::ChildSize()
+{
+  const std::vector<Window> children = Children();
+  XWindowAttributes attributes{};
+  if (children.size() != 1 || !XGetWindowAttributes(mDisplay, children[0], &attributes))
+    return {0, 0};
+  return {attributes.width, attributes.height};
+}
+
+Rgb HostWindowTest::Pixel(int x, int y)
+{
+  XImage* image = XGetImage(mDisplay, mParent, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image)
+    return {-1, -1, -1};
+  const unsigned long p = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+}
+
+void HostWindowTest::MoveTo(double x, double y)
+{
+  XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), static_cast<int>(x), static_cast<int>(y), CurrentTime);
+  XSync(mDisplay, False);
+}
+
+void HostWindowTest::Button(bool press)
+{
+  XTestFakeButtonEvent(mDisplay, 1, press, CurrentTime);
+  XSync(mDisplay, False);
+}
+
+} // namespace test_support

@@ -1,0 +1,183 @@
+// The editor view in a real X11 window of the test host under a private Xvfb: opening and closing
+// through the host's run loop, scaling with the corner handle, clicks through XTest reaching the host
+// as edits, the idle timer, and the window's pixels. Skips when no Xvfb can be started.
+#include "EffectInstance.h"
+#include "HostFrame.h"
+#include "HostWindowTest.h"
+#include "vst3/IPlugView.h"
+
+#include <memory>
+
+namespace {
+
+using namespace test_support;
+
+constexpr vst3::ParamID kAnalyzerId = kAnalyzerParamIdx;
+
+class ViewWindow : public HostWindowTest
+{
+protected:
+  vst3::IPlugView* MakeView(EffectInstance& effect, HostFrame& frame)
+  {
+    vst3::IPlugView* view = effect.controller->createView("editor");
+    if (view)
+      view->setFrame(&frame);
+    return view;
+  }
+
+  vst3::tresult Attach(vst3::IPlugView* view)
+  {
+    return view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(mParent)), "X11EmbedWindowID");
+  }
+};
+
+} // namespace
+
+TEST_F(ViewWindow, ReopensAtTheScaleOfTheCornerHandleWithNewControls)
+{
+  EffectInstance effect;
+  HostFrame frame;
+  vst3::IPlugView* view = MakeView(effect, frame);
+  ASSERT_NE(view, nullptr);
+
+  ASSERT_EQ(Attach(view), vst3::kResultOk);
+  ASSERT_EQ(Children().size(), 1u);
+  EXPECT_EQ(ChildSize(), std::make_pair(920, 560));
+  // The editor's connection and its 16 ms display tick, and the idle timer: this host's
+  // context offers no run loop, so the idle timer runs on the frame's.
+  EXPECT_EQ(frame.watches.size(), 1u);
+  EXPECT_EQ(frame.TimerIntervals(), (std::vector<vst3::TimerInterval>{16, 20}));
+  ASSERT_TRUE(frame.RunUntil([&] { return Pixel(5, 5) == kPanel; }));
+  EXPECT_TRUE(frame.resizeRequests.empty());
+
+  // Drag the handle until the editor is 1.5 times as large: the scale is the pointer's
+  // position over the press position.
+  MoveTo(kHandleX, kHandleY);
+  Button(true);
+  frame.RunFor(100);
+  MoveTo(kHandleX * 1.5, kHandleY * 1.5);
+  ASSERT_TRUE(frame.RunUntil([&] { return ChildSize() == std::make_pair(1380, 840); }));
+  Button(false);
+  frame.RunFor(100);
+  ASSERT_EQ(frame.resizeRequests.size(), 1u);
+  EXPECT_EQ(frame.resizeRequests[0].left, 0);
+  EXPECT_EQ(frame.resizeRequests[0].top, 0);
+  EXPECT_EQ(frame.resizeRequests[0].right, 1380);
+  EXPECT_EQ(frame.resizeRequests[0].bottom, 840);
+  vst3::ViewRect size{};
+  ASSERT_EQ(view->getSize(&size), vst3::kResultOk);
+  EXPECT_EQ(size.right, 1380);
+  EXPECT_EQ(size.bottom, 840);
+
+  // Removal unregisters everything before the window goes.
+  ASSERT_EQ(view->removed(), vst3::kResultOk);
+  EXPECT_TRUE(Children().empty());
+  EXPECT_TRUE(frame.watches.empty());
+  EXPECT_TRUE(frame.timers.empty());
+
+  // Attached again: the saved scale comes back, which the host was told of already.
+  ASSERT_EQ(Attach(view), vst3::kResultOk);
+  EXPECT_EQ(ChildSize(), std::make_pair(1380, 840));
+  EXPECT_EQ(frame.resizeRequests.size(), 1u);
+  EXPECT_EQ(frame.watches.size(), 1u);
+  EXPECT_EQ(frame.TimerIntervals(), (std::vector<vst3::TimerInterval>{16, 20}));
+  ASSERT_TRUE(frame.RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.5) == kPressedFace; }));
+  // The new controls take the pointer at the scaled places.
+  MoveTo(kAnalyzerToggleX * 1.5, kAnalyzerToggleY * 1.5);
+  Button(true);
+  Button(false);
+  EXPECT_TRUE(frame.RunUntil([&] { return effect.controller->getParamNormalized(kAnalyzerId) == 0.0; }));
+  EXPECT_TRUE(frame.RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.5) != kPressedFace; }));
+
+  ASSERT_EQ(view->removed(), vst3::kResultOk);
+  view->setFrame(nullptr);
+  EXPECT_EQ(view->release(), 0u);
+  EXPECT_EQ(frame.refs, 1);
+}
+
+TEST_F(ViewWindow, AClickOnAToggleReachesTheHostAsOneEditAndRepaintsIt)
+{
+  EffectInstance effect;
+  EditRecorder recorder;
+  ASSERT_EQ(effect.controller->setComponentHandler(&recorder), vst3::kResultOk);
+  HostFrame frame;
+  vst3::IPlugView* view = MakeView(effect, frame);
+  ASSERT_EQ(Attach(view), vst3::kResultOk);
+  ASSERT_TRUE(frame.RunUntil([&] { return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) == kPressedFace; }));
+  EXPECT_EQ(Pixel(5, 5), kPanel);
+
+  MoveTo(kAnalyzerToggleX, kAnalyzerToggleY);
+  Button(true);
+  Button(false);
+  ASSERT_TRUE(frame.RunUntil([&] { return recorder.edits.size() >= 3; }));
+  const std::vector<EditRecorder::Edit> expected = {{'b', kAnalyzerId, 0.0}, {'p', kAnalyzerId, 0.0}, {'e', kAnalyzerId, 0.0}};
+  EXPECT_EQ(recorder.edits, expected);
+  EXPECT_EQ(effect.controller->getParamNormalized(kAnalyzerId), 0.0);
+  EXPECT_TRUE(frame.RunUntil([&] { return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) != kPressedFace; }));
+  // The saved state carries the new value.
+  double stored = 1.0;
+  const std::vector<uint8_t> state = effect.SaveState();
+  std::memcpy(&stored, state.data() + 8 * kAnalyzerId, 8);
+  EXPECT_EQ(stored, 0.0);
+
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  effect.controller->setComponentHandler(nullptr);
+}
+
+TEST_F(ViewWindow, TheIdleTimerShowsValuesTheHostSetWhileProcessing)
+{
+  // A context that offers a run loop: the idle timer runs there from initialisation on, and
+  // the frame's run loop carries only the editor's connection and display tick.
+  HostFrame context;
+  EffectInstance effect(context.Unknown());
+  EXPECT_EQ(context.TimerIntervals(), std::vector<vst3::TimerInterval>{20});
+  effect.Start(vst3::kStereo, 48000.0, 64, vst3::kSample32);
+  HostFrame frame;
+  vst3::IPlugView* view = MakeView(effect, frame);
+  ASSERT_EQ(Attach(view), vst3::kResultOk);
+  EXPECT_EQ(frame.TimerIntervals(), std::vector<vst3::TimerInterval>{16});
+  ASSERT_TRUE(frame.RunUntil([&] { return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) == kPressedFace; }));
+
+  // Automation reaches the editor only through the idle tick.
+  ParameterChanges changes;
+  changes.Add(kAnalyzerId, {0.0});
+  ASSERT_EQ(effect.Flush(&changes), vst3::kResultOk);
+  frame.RunFor(200);
+  EXPECT_EQ(Pixel(kAnalyzerFaceX, kAnalyzerFaceY), kPressedFace);
+  const auto both = [&] {
+    context.RunFor(25);
+    frame.RunFor(20);
+    return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) != kPressedFace;
+  };
+  EXPECT_TRUE(frame.RunUntil(both));
+
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_EQ(context.TimerIntervals(), std::vector<vst3::TimerInterval>{20});
+}
+
+TEST_F(ViewWindow, OneViewAtATimeAndAViewReleasedWhileOpenClosesTheEditor)
+{
+  EffectInstance effect;
+  // Without a frame: no run loop holds the view, so the host's release is its last.
+  vst3::IPlugView* view = effect.controller->createView("editor");
+  ASSERT_EQ(Attach(view), vst3::kResultOk);
+  ASSERT_EQ(Children().size(), 1u);
+  // A second view cannot open while the first holds the editor.
+  vst3::IPlugView* second = effect.controller->createView("editor");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Attach(second), vst3::kResultFalse);
+  EXPECT_EQ(Children().size(), 1u);
+
+  EXPECT_EQ(view->release(), 0u);
+  EXPECT_TRUE(Children().empty());
+  // The editor is free for the other view now.
+  ASSERT_EQ(Attach(second), vst3::kResultOk);
+  EXPECT_EQ(Children().size(), 1u);
+  EXPECT_EQ(second->removed(), vst3::kResultOk);
+  EXPECT_TRUE(Children().empty());
+  EXPECT_EQ(second->release(), 0u);
+}
