@@ -83,7 +83,11 @@ TEST(ClapGuiHosts, WithoutTimersAndDescriptorWatchTheEditorCannotBeDriven)
     const char* name;
     bool timers;
     bool fds;
-  } cases[] = {{"no timer-support", false, true}, {"no posix-fd-support", true, false}, {"neither", false, false}};
+    bool incomplete;
+  } cases[] = {{"no timer-support", false, true, false},
+               {"no posix-fd-support", true, false, false},
+               {"neither", false, false, false},
+               {"both without unregister", true, true, true}};
   ModuleInit init;
   for (const auto& c : cases)
   {
@@ -91,6 +95,7 @@ TEST(ClapGuiHosts, WithoutTimersAndDescriptorWatchTheEditorCannotBeDriven)
     HostOptions options = WithRunLoop();
     options.timerSupport = c.timers;
     options.posixFdSupport = c.fds;
+    options.incompleteRunLoop = c.incomplete;
     TestHost host(options);
     Plugin plugin(host.Host());
     EXPECT_FALSE(plugin.Gui().is_api_supported(plugin.Get(), CLAP_WINDOW_API_X11, false));
@@ -98,6 +103,8 @@ TEST(ClapGuiHosts, WithoutTimersAndDescriptorWatchTheEditorCannotBeDriven)
     const clap_window window{CLAP_WINDOW_API_X11, {.x11 = AnyWindowId()}};
     EXPECT_FALSE(plugin.Gui().set_parent(plugin.Get(), &window));
     EXPECT_TRUE(host.runLoop.fds.empty());
+    // The idle timer needs only the timers, and never one that could not be taken back.
+    EXPECT_EQ(host.runLoop.timers.size(), c.timers && !c.incomplete ? 1u : 0u);
   }
 }
 

@@ -142,6 +142,8 @@ const clap_host_track_info sTrackInfo = {GetTrackInfo};
 const clap_host_track_info sIncompleteTrackInfo = {nullptr};
 const clap_host_timer_support sTimerSupport = {RegisterTimer, UnregisterTimer};
 const clap_host_posix_fd_support sPosixFdSupport = {RegisterFd, ModifyFd, UnregisterFd};
+const clap_host_timer_support sIncompleteTimerSupport = {RegisterTimer, nullptr};
+const clap_host_posix_fd_support sIncompletePosixFdSupport = {RegisterFd, ModifyFd, nullptr};
 const clap_host_gui sGui = {ResizeHintsChanged, RequestResize, RequestShowOrHide, RequestShowOrHide, Closed};
 
 } // namespace
@@ -167,9 +169,9 @@ const void* TestHost::GetExtension(const clap_host* host, const char* id)
   if (name == CLAP_EXT_TAIL && options.tail)
     return options.incompleteTail ? &sIncompleteTail : &sTail;
   if (name == CLAP_EXT_TIMER_SUPPORT && options.timerSupport)
-    return &sTimerSupport;
+    return options.incompleteRunLoop ? &sIncompleteTimerSupport : &sTimerSupport;
   if (name == CLAP_EXT_POSIX_FD_SUPPORT && options.posixFdSupport)
-    return &sPosixFdSupport;
+    return options.incompleteRunLoop ? &sIncompletePosixFdSupport : &sPosixFdSupport;
   if (name == CLAP_EXT_GUI && options.gui)
     return &sGui;
   if (options.trackInfoId && name == options.trackInfoId)

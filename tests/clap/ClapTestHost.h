@@ -65,6 +65,8 @@ struct HostOptions
   bool timerSupport = false;
   bool posixFdSupport = false;
   bool gui = false;
+  // Both run-loop extensions without their unregister functions.
+  bool incompleteRunLoop = false;
 };
 
 // The host's main-thread run loop: the timers and descriptors a plug-in registers, fired from poll().
