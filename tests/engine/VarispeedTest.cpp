@@ -85,23 +85,28 @@ TEST(Varispeed, AfterARebuildTheInputPlaysUntilTheHeadHasRoom)
   EXPECT_LT(firstSound, 300);
 }
 
-TEST(Varispeed, CrossfadeTowardsTheJumpTarget)
+TEST(Varispeed, CrossfadesTowardsEitherJumpTarget)
 {
-  const VarispeedLoop loop(kRate, kLength);
-  // Lags of 2X (no crossfade), 1.5X (even mix) and 1.25X.
-  const struct { double lag; double weight; } cases[] = {{2.0 * kGuard, 1.0}, {1.5 * kGuard, 0.5}, {1.25 * kGuard, 0.25}};
+  const double jump = VarispeedLoop(kRate, kLength).jump;
+  // Closing in (rate 2): below a lag of 2X the head fades towards P - J. Falling behind (rate 0.5):
+  // above L - 1 - X it fades towards P + J. No fade at 2X or at L - 1 - X themselves.
+  const struct { double rate; double lag; double weight; double partnerOffset; } cases[] = {
+    {2.0, 2.0 * kGuard, 1.0, -jump},          {2.0, 1.5 * kGuard, 0.5, -jump},
+    {2.0, 1.25 * kGuard, 0.25, -jump},        {0.5, kLength - 1.0 - kGuard, 1.0, jump},
+    {0.5, kLength - 1.0 - 0.5 * kGuard, 0.5, jump}, {0.5, kLength - 1.0 - 0.25 * kGuard, 0.25, jump},
+  };
   for (const auto& c : cases)
   {
     RampHost host;
     host.Run(kLength + 5000);
     const int32_t w = P::WriteCount(host.Plugin());
     P::SetHead(host.Plugin(), w, w - c.lag, true);
-    host.Set(kPlayrate, 2.0);
+    host.Set(kPlayrate, c.rate);
     const double newest = host.Next();
     const double out = host.Run(1)[0];
     const double current = newest - c.lag;
-    const double partner = current - loop.jump;
-    EXPECT_NEAR(out, partner * (1.0 - c.weight) + c.weight * current, 1e-6) << c.lag;
+    const double partner = current + c.partnerOffset;
+    EXPECT_NEAR(out, partner * (1.0 - c.weight) + c.weight * current, 1e-6) << c.rate << " " << c.lag;
   }
 }
 
