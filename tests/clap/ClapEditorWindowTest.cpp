@@ -324,6 +324,24 @@ TEST_F(ClapEditorWindow, SizesTheHostSetsBecomeEditorUnitsAtScaleOneWithinTheLim
   EXPECT_TRUE(PaintedAtScale(1.0));
 }
 
+TEST_F(ClapEditorWindow, TheHostsScaleBecomesTheDisplayFactorAndDividesTheSizesItSets)
+{
+  ASSERT_TRUE(SetParent());
+  ASSERT_TRUE(gui->set_scale(plugin->Get(), 2.0));
+  EXPECT_EQ(EditorWindowSize(), std::make_pair(1840, 1120));
+  ASSERT_FALSE(host.resizeRequests.empty());
+  EXPECT_EQ(host.resizeRequests.back(), std::make_pair(1840u, 1120u));
+  EXPECT_EQ(ReportedSize(), std::make_pair(1840u, 1120u));
+  EXPECT_TRUE(PaintedAtScale(2.0));
+  EXPECT_EQ(Pixel(2 * kAnalyzerFaceX + 1, 2 * kAnalyzerFaceY), kPressedFace);
+
+  // Host pixels over the factor of 2, then held within the limits in editor units.
+  EXPECT_TRUE(gui->set_size(plugin->Get(), 100, 100));
+  EXPECT_EQ(EditorWindowSize(), std::make_pair(612, 372));
+  EXPECT_TRUE(gui->set_size(plugin->Get(), 2001, 1201));
+  EXPECT_EQ(EditorWindowSize(), std::make_pair(2000, 1200));
+}
+
 TEST_F(ClapEditorWindow, AClickOnAToggleReachesTheHostAsAGestureAndHostValuesReachTheToggle)
 {
   ASSERT_TRUE(SetParent());
@@ -372,10 +390,10 @@ TEST_F(ClapEditorWindow, OnlyTheIdleTickBringsANewSpectrumToTheScreen)
   ASSERT_TRUE(SetParent());
   ASSERT_TRUE(PaintedAtScale(1.0));
   RunLoop& loop = host.runLoop;
+  loop.held.insert(loop.TimerWithPeriod(20));
+  // Display ticks paint what the last idle tick marked, before the new frame exists.
   loop.Run(plugin->Get(), 100);
   const std::vector<Rgb> before = Pixels(kAnalyzerDisplay);
-
-  loop.held.insert(loop.TimerWithPeriod(20));
   ProcessSine();
   loop.Run(plugin->Get(), 200);
   EXPECT_TRUE(Pixels(kAnalyzerDisplay) == before) << "display ticks alone repaint nothing";
