@@ -67,12 +67,24 @@ std::pair<int, int> HostWindowTest::ChildSize()
 
 Rgb HostWindowTest::Pixel(int x, int y)
 {
-  XImage* image = XGetImage(mDisplay, mParent, x, y, 1, 1, AllPlanes, ZPixmap);
+  const std::vector<Rgb> pixels = Pixels({x, y, 1, 1});
+  return pixels.empty() ? Rgb{-1, -1, -1} : pixels[0];
+}
+
+std::vector<Rgb> HostWindowTest::Pixels(const Rect& area)
+{
+  XImage* image = XGetImage(mDisplay, mParent, area.x, area.y, area.w, area.h, AllPlanes, ZPixmap);
+  std::vector<Rgb> pixels;
   if (!image)
-    return {-1, -1, -1};
-  const unsigned long p = XGetPixel(image, 0, 0);
+    return pixels;
+  for (int y = 0; y < area.h; ++y)
+    for (int x = 0; x < area.w; ++x)
+    {
+      const unsigned long p = XGetPixel(image, x, y);
+      pixels.push_back({static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)});
+    }
   XDestroyImage(image);
-  return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+  return pixels;
 }
 
 void HostWindowTest::MoveTo(double x, double y)

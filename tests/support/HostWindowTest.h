@@ -33,6 +33,8 @@ protected:
   // The size of the one child window, 0 by 0 when there is not exactly one.
   std::pair<int, int> ChildSize();
   Rgb Pixel(int x, int y);
+  // The pixels of an area, row by row; empty when it cannot be read.
+  std::vector<Rgb> Pixels(const Rect& area);
   // The pixel at a point in editor units of an editor shown at that scale.
   Rgb PixelAt(double x, double y, double scale) { return Pixel(static_cast<int>(x * scale), static_cast<int>(y * scale)); }
   void MoveTo(double x, double y);

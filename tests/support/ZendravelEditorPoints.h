@@ -21,6 +21,13 @@ inline constexpr double kAnalyzerToggleY = 413;
 inline constexpr double kAnalyzerFaceX = 140;
 inline constexpr double kAnalyzerFaceY = 429;
 
+// The analyzer display.
+struct Rect
+{
+  int x, y, w, h;
+};
+inline constexpr Rect kAnalyzerDisplay{12, 56, 896, 225};
+
 // A point of the corner handle, which covers the editor's last 20 by 20 units.
 inline constexpr double kHandleX = 910;
 inline constexpr double kHandleY = 550;

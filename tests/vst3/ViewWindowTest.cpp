@@ -6,6 +6,7 @@
 #include "HostWindowTest.h"
 #include "vst3/IPlugView.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -126,32 +127,49 @@ TEST_F(ViewWindow, AClickOnAToggleReachesTheHostAsOneEditAndRepaintsIt)
   effect.controller->setComponentHandler(nullptr);
 }
 
-TEST_F(ViewWindow, TheIdleTimerShowsValuesTheHostSetWhileProcessing)
+TEST_F(ViewWindow, TheIdleTimerRedrawsTheAnalyzerAndShowsValuesTheHostSetWhileProcessing)
 {
   // A context that offers a run loop: the idle timer runs there from initialisation on, and
   // the frame's run loop carries only the editor's connection and display tick.
   HostFrame context;
   EffectInstance effect(context.Unknown());
   EXPECT_EQ(context.TimerIntervals(), std::vector<vst3::TimerInterval>{20});
-  effect.Start(vst3::kStereo, 48000.0, 64, vst3::kSample32);
+  constexpr int kBlock = 4096;
+  effect.Start(vst3::kStereo, 48000.0, kBlock, vst3::kSample32);
   HostFrame frame;
   vst3::IPlugView* view = MakeView(effect, frame);
   ASSERT_EQ(Attach(view), vst3::kResultOk);
   EXPECT_EQ(frame.TimerIntervals(), std::vector<vst3::TimerInterval>{16});
   ASSERT_TRUE(frame.RunUntil([&] { return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) == kPressedFace; }));
+  const std::vector<Rgb> empty = Pixels(kAnalyzerDisplay);
+  // Both loops of the host, for a while each.
+  const auto runBoth = [&](auto done) {
+    return frame.RunUntil([&] {
+      context.RunFor(25);
+      return done();
+    });
+  };
 
-  // Automation reaches the editor only through the idle tick.
+  // One capture block of a 1 kHz tone: a spectrum is published, and the display shows it only
+  // after the idle hook has asked it to redraw.
+  Channels<float> in(2, std::vector<float>(kBlock)), out(2, std::vector<float>(kBlock));
+  for (int block = 0; block < 32768 / kBlock; ++block)
+  {
+    for (int i = 0; i < kBlock; ++i)
+      in[0][i] = in[1][i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 1000.0 * (block * kBlock + i) / 48000.0));
+    ASSERT_EQ(effect.Process(in, out, kBlock), vst3::kResultOk);
+  }
+  frame.RunFor(200);
+  EXPECT_EQ(Pixels(kAnalyzerDisplay), empty);
+  EXPECT_TRUE(runBoth([&] { return Pixels(kAnalyzerDisplay) != empty; }));
+
+  // Automation reaches the editor's controls only through the idle tick as well.
   ParameterChanges changes;
   changes.Add(kAnalyzerId, {0.0});
   ASSERT_EQ(effect.Flush(&changes), vst3::kResultOk);
   frame.RunFor(200);
   EXPECT_EQ(Pixel(kAnalyzerFaceX, kAnalyzerFaceY), kPressedFace);
-  const auto both = [&] {
-    context.RunFor(25);
-    frame.RunFor(20);
-    return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) != kPressedFace;
-  };
-  EXPECT_TRUE(frame.RunUntil(both));
+  EXPECT_TRUE(runBoth([&] { return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) != kPressedFace; }));
 
   view->removed();
   view->setFrame(nullptr);
