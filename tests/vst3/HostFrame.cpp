@@ -2,6 +2,7 @@
 #include "HostFrame.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <poll.h>
 
 using Clock = std::chrono::steady_clock;
@@ -56,6 +57,9 @@ vst3::tresult HostFrame::registerEventHandler(vst3::IEventHandler* handler, vst3
 
 vst3::tresult HostFrame::unregisterEventHandler(vst3::IEventHandler* handler)
 {
+  for (const Watch& w : watches)
+    if (w.handler == handler && fcntl(w.fd, F_GETFD) == -1)
+      ++closedWhenUnregistered;
   return Unregister(watches, handler);
 }
 

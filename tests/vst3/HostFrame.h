@@ -53,6 +53,9 @@ public:
   std::vector<Timer> timers;
   std::vector<Watch> watches;
   std::vector<vst3::ViewRect> resizeRequests;
+  // Descriptors that were closed already when their handler was unregistered: the host
+  // would have polled a closed descriptor, or one that a new file has taken over.
+  int closedWhenUnregistered = 0;
 
 private:
   void RunOnce(int maxWaitMs);

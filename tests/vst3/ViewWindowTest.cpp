@@ -70,11 +70,12 @@ TEST_F(ViewWindow, ReopensAtTheScaleOfTheCornerHandleWithNewControls)
   EXPECT_EQ(size.right, 1380);
   EXPECT_EQ(size.bottom, 840);
 
-  // Removal unregisters everything before the window goes.
+  // Removal unregisters everything before the window and its connection go.
   ASSERT_EQ(view->removed(), vst3::kResultOk);
   EXPECT_TRUE(Children().empty());
   EXPECT_TRUE(frame.watches.empty());
   EXPECT_TRUE(frame.timers.empty());
+  EXPECT_EQ(frame.closedWhenUnregistered, 0);
 
   // Attached again: the saved scale comes back, which the host was told of already.
   ASSERT_EQ(Attach(view), vst3::kResultOk);
