@@ -178,6 +178,31 @@ TEST_F(ViewWindow, TheIdleTimerRedrawsTheAnalyzerAndShowsValuesTheHostSetWhilePr
   EXPECT_EQ(context.TimerIntervals(), std::vector<vst3::TimerInterval>{20});
 }
 
+TEST_F(ViewWindow, TheHostsContentScaleBecomesTheDisplayFactor)
+{
+  EffectInstance effect;
+  HostFrame frame;
+  vst3::IPlugView* view = MakeView(effect, frame);
+  vst3::IPlugViewContentScaleSupport* scale = nullptr;
+  view->queryInterface(vst3::IPlugViewContentScaleSupport::iid.data(), reinterpret_cast<void**>(&scale));
+  ASSERT_NE(scale, nullptr);
+  ASSERT_EQ(Attach(view), vst3::kResultOk);
+  ASSERT_TRUE(frame.RunUntil([&] { return Pixel(5, 5) == kPanel; }));
+
+  EXPECT_EQ(scale->setContentScaleFactor(2.f), vst3::kResultTrue);
+  ASSERT_EQ(frame.resizeRequests.size(), 1u);
+  EXPECT_EQ(frame.resizeRequests[0].right, 1840);
+  EXPECT_EQ(frame.resizeRequests[0].bottom, 1120);
+  // The display ticks keep the host's factor, and the editor paints at it.
+  EXPECT_TRUE(frame.RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 2.0) == kPressedFace; }));
+  EXPECT_EQ(ChildSize(), std::make_pair(1840, 1120));
+
+  scale->release();
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+}
+
 TEST_F(ViewWindow, OneViewAtATimeAndAViewReleasedWhileOpenClosesTheEditor)
 {
   EffectInstance effect;
