@@ -7,6 +7,7 @@
 #include "vst3/IPlugView.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -196,6 +197,13 @@ TEST_F(ViewWindow, TheHostsContentScaleBecomesTheDisplayFactor)
   // The display ticks keep the host's factor, and the editor paints at it.
   EXPECT_TRUE(frame.RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 2.0) == kPressedFace; }));
   EXPECT_EQ(ChildSize(), std::make_pair(1840, 1120));
+
+  // Factors no display has change nothing.
+  for (float factor : {1e9f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    EXPECT_EQ(scale->setContentScaleFactor(factor), vst3::kResultFalse) << factor;
+  frame.RunFor(50);
+  EXPECT_EQ(ChildSize(), std::make_pair(1840, 1120));
+  EXPECT_EQ(frame.resizeRequests.size(), 1u);
 
   scale->release();
   view->removed();
