@@ -2,6 +2,7 @@
 #include "CPluginFactory.h"
 #include "HostObjects.h"
 #include "IPlugVST3.h"
+#include "IPlugView.h"
 #include "IRunLoop.h"
 #include "Utf16String.h"
 
@@ -11,11 +12,12 @@
 
 namespace {
 
-iplug::PluginConfigRecord ProbeConfig()
+iplug::PluginConfigRecord ProbeConfig(bool hasEditor = false)
 {
   iplug::PluginConfigRecord config;
   config.paramCount = 2;
   config.channelIo = "1-1 2-2";
+  config.hasEditor = hasEditor;
   return config;
 }
 
@@ -23,7 +25,7 @@ iplug::PluginConfigRecord ProbeConfig()
 class Probe final : public iplug::IPlugVST3
 {
 public:
-  Probe() : IPlugVST3({}, ProbeConfig())
+  explicit Probe(bool hasEditor = false) : IPlugVST3({}, ProbeConfig(hasEditor))
   {
     GetParam(0)->DefineDoubleParam("Gain", 0.0, -10.0, 10.0, 0.1, "dB", 0, "Level", iplug::IParam::ShapeLinear());
     GetParam(1)->DefineBoolParam("Mute", false, "", 0, "", "off", "on");
@@ -268,4 +270,21 @@ TEST(Wrapper, TheIdleTimerRunsOnTheRunLoopOfTheHostsContextUntilTerminate)
   EXPECT_EQ(other->terminate(), vst3::kResultOk);
   EXPECT_EQ(other->initialize(&host), vst3::kResultOk);
   EXPECT_EQ(host.refs, 2);
+}
+
+TEST(Wrapper, OnlyAPlugInWithAnEditorMakesAView)
+{
+  for (bool hasEditor : {false, true})
+  {
+    auto* plug = new Probe(hasEditor);
+    plug->initialize(nullptr);
+    vst3::IPlugView* view = plug->createView("editor");
+    EXPECT_EQ(view != nullptr, hasEditor);
+    if (view)
+    {
+      EXPECT_EQ(view->release(), 0u);
+    }
+    plug->terminate();
+    EXPECT_EQ(plug->release(), 0u);
+  }
 }
