@@ -138,38 +138,40 @@ public:
   bool MouseCursorHidden() const { return mCursorHidden; }
 
   // --- Drawing operations (editor coordinates; only inside Draw) --------------------------------
-  void FillBounds(const IArgb& color, const IArea& bounds, const IBlendMode* blend = nullptr);
-  void StrokeBounds(const IArgb& color, const IArea& bounds, const IBlendMode* blend = nullptr,
-                    float thickness = 1.f);
-  void FillRoundBounds(const IArgb& color, const IArea& bounds, float cornerRadius,
-                       const IBlendMode* blend = nullptr);
-  void StrokeRoundBounds(const IArgb& color, const IArea& bounds, float cornerRadius,
-                         const IBlendMode* blend = nullptr, float thickness = 1.f);
-  void StrokeSegment(const IArgb& color, float x1, float y1, float x2, float y2,
-                     const IBlendMode* blend = nullptr, float thickness = 1.f);
-  void FillCircle(const IArgb& color, float cx, float cy, float r, const IBlendMode* blend = nullptr);
-  void StrokeCircle(const IArgb& color, float cx, float cy, float r, const IBlendMode* blend = nullptr,
-                    float thickness = 1.f);
-  void StrokeArc(const IArgb& color, float cx, float cy, float r, float a1, float a2,
-                 const IBlendMode* blend = nullptr, float thickness = 1.f, int32_t cap = kCapButt);
-  void FillTriangle(const IArgb& color, float x1, float y1, float x2, float y2, float x3, float y3,
-                    const IBlendMode* blend = nullptr);
+  // Virtual so that a subclass can observe what controls draw and forward here to draw it; each
+  // call a control makes reaches an override once.
+  virtual void FillBounds(const IArgb& color, const IArea& bounds, const IBlendMode* blend = nullptr);
+  virtual void StrokeBounds(const IArgb& color, const IArea& bounds, const IBlendMode* blend = nullptr,
+                            float thickness = 1.f);
+  virtual void FillRoundBounds(const IArgb& color, const IArea& bounds, float cornerRadius,
+                               const IBlendMode* blend = nullptr);
+  virtual void StrokeRoundBounds(const IArgb& color, const IArea& bounds, float cornerRadius,
+                                 const IBlendMode* blend = nullptr, float thickness = 1.f);
+  virtual void StrokeSegment(const IArgb& color, float x1, float y1, float x2, float y2,
+                             const IBlendMode* blend = nullptr, float thickness = 1.f);
+  virtual void FillCircle(const IArgb& color, float cx, float cy, float r, const IBlendMode* blend = nullptr);
+  virtual void StrokeCircle(const IArgb& color, float cx, float cy, float r, const IBlendMode* blend = nullptr,
+                            float thickness = 1.f);
+  virtual void StrokeArc(const IArgb& color, float cx, float cy, float r, float a1, float a2,
+                         const IBlendMode* blend = nullptr, float thickness = 1.f, int32_t cap = kCapButt);
+  virtual void FillTriangle(const IArgb& color, float x1, float y1, float x2, float y2, float x3, float y3,
+                            const IBlendMode* blend = nullptr);
 
   // Path building: BeginShape discards any current path.
-  void BeginShape();
-  void ShapeMoveTo(float x, float y);
-  void ShapeLineTo(float x, float y);
-  void ShapeArc(float cx, float cy, float r, float a1, float a2);
-  void ShapeClose();
-  void StrokeShape(const IPaint& paint, float thickness, const IStrokeStyle& style,
-                   const IBlendMode* blend = nullptr);
+  virtual void BeginShape();
+  virtual void ShapeMoveTo(float x, float y);
+  virtual void ShapeLineTo(float x, float y);
+  virtual void ShapeArc(float cx, float cy, float r, float a1, float a2);
+  virtual void ShapeClose();
+  virtual void StrokeShape(const IPaint& paint, float thickness, const IStrokeStyle& style,
+                           const IBlendMode* blend = nullptr);
   // Fills with the non-zero winding rule; the path is discarded afterwards.
-  void FillShape(const IPaint& paint, const IBlendMode* blend = nullptr);
+  virtual void FillShape(const IPaint& paint, const IBlendMode* blend = nullptr);
 
   // One line of text, placed by the style's alignments in the rectangle. Draws nothing for an
   // empty text or a font identifier that is not loaded.
-  void DrawString(const ITextStyle& style, const char* text, const IArea& bounds,
-                  const IBlendMode* blend = nullptr);
+  virtual void DrawString(const ITextStyle& style, const char* text, const IArea& bounds,
+                          const IBlendMode* blend = nullptr);
   // Width and height of the text's ink-free box in editor units; 0 when it would not be drawn.
   IArea MeasureString(const ITextStyle& style, const char* text) const;
 

@@ -1,4 +1,5 @@
 // The drawing operations of the graphics context, drawn with Cairo in editor coordinates.
+// An operation built on another calls it qualified, so that an override sees each call once.
 #include "IGraphics.h"
 
 #include "IFontCache.h"
@@ -87,12 +88,12 @@ void IGraphics::PrepareStroke(float thickness, int32_t cap, int32_t join, float 
 
 void IGraphics::FillBounds(const IArgb& color, const IArea& bounds, const IBlendMode* blend)
 {
-  FillRoundBounds(color, bounds, 0.f, blend);
+  IGraphics::FillRoundBounds(color, bounds, 0.f, blend);
 }
 
 void IGraphics::StrokeBounds(const IArgb& color, const IArea& bounds, const IBlendMode* blend, float thickness)
 {
-  StrokeRoundBounds(color, bounds, 0.f, blend, thickness);
+  IGraphics::StrokeRoundBounds(color, bounds, 0.f, blend, thickness);
 }
 
 void IGraphics::FillRoundBounds(const IArgb& color, const IArea& bounds, float cornerRadius, const IBlendMode* blend)
@@ -144,7 +145,7 @@ void IGraphics::FillCircle(const IArgb& color, float cx, float cy, float r, cons
 
 void IGraphics::StrokeCircle(const IArgb& color, float cx, float cy, float r, const IBlendMode* blend, float thickness)
 {
-  StrokeArc(color, cx, cy, r, 0.f, 360.f, blend, thickness);
+  IGraphics::StrokeArc(color, cx, cy, r, 0.f, 360.f, blend, thickness);
 }
 
 void IGraphics::StrokeArc(const IArgb& color, float cx, float cy, float r, float a1, float a2,
@@ -153,7 +154,7 @@ void IGraphics::StrokeArc(const IArgb& color, float cx, float cy, float r, float
   if (!mContext)
     return;
   cairo_new_path(mContext);
-  ShapeArc(cx, cy, r, a1, a2);
+  IGraphics::ShapeArc(cx, cy, r, a1, a2);
   SetSourceColor(color, blend);
   const IStrokeStyle defaults;
   PrepareStroke(thickness, cap, defaults.mJoin, defaults.mMiterLimit);

@@ -1,14 +1,16 @@
 // The analyzer display: what one draw paints, where, in which colours, and when it asks to be drawn.
-#include "CairoRecorder.h"
 #include "DisplayFrameProbe.h"
 #include "EditorHarness.h"
+#include "RecordingGraphics.h"
 
 #include "ZendravelAnalyzerControl.h"
+#include "ZendravelEditorGraphics.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <ostream>
+#include <vector>
 
 using namespace iplug;
 
@@ -19,46 +21,110 @@ constexpr double kL = 12, kT = 56, kR = 908, kB = 281;
 constexpr double kIL = 22, kIT = 66, kIR = 898, kIB = 271;
 constexpr double kTolerance = 1e-4;
 
-void ExpectColor(const RecordedDraw& d, int a, int r, int g, int b)
+// The editor laid out as usual, drawing through a recording graphics context.
+class RecordingEditor : public EditorHarness
 {
-  EXPECT_NEAR(d.a, a / 255.0, 1e-9);
-  EXPECT_NEAR(d.r, r / 255.0, 1e-9);
-  EXPECT_NEAR(d.g, g / 255.0, 1e-9);
-  EXPECT_NEAR(d.b, b / 255.0, 1e-9);
+public:
+  RecordingEditor()
+    : EditorHarness([](zendravel& plug) -> IGraphics* {
+      return new RecordingGraphics(plug, kEditorWidth, kEditorHeight, kEditorFps);
+    })
+  {
+  }
+  RecordingGraphics& Recorder() { return static_cast<RecordingGraphics&>(UI()); }
+};
+
+// One drawing call, with the shape building calls that led up to it (empty for all but shapes).
+struct Draw
+{
+  RecordedCall call;
+  std::vector<RecordedCall> path;
+};
+
+std::vector<Draw> FoldShapes(const std::vector<RecordedCall>& calls)
+{
+  std::vector<Draw> draws;
+  std::vector<RecordedCall> path;
+  for (const RecordedCall& c : calls)
+  {
+    if (c.op == RecordedCall::kBeginShape || c.op == RecordedCall::kShapeMoveTo || c.op == RecordedCall::kShapeLineTo)
+    {
+      path.push_back(c);
+      continue;
+    }
+    draws.push_back({c, path});
+    path.clear();
+  }
+  if (!path.empty())
+    draws.push_back({RecordedCall{}, path}); // a shape never drawn
+  return draws;
 }
 
-// Butt caps, miter joins, miter limit 10.
-void ExpectDefaultStroke(const RecordedDraw& d, double width)
+// The drawing calls of one repaint of the display, as the idle hook asks for it. The repaint draws the
+// editor's panel beneath the display first; that call is checked and left out.
+std::vector<Draw> RepaintDisplay(RecordingEditor& editor)
 {
-  EXPECT_EQ(d.kind, RecordedDraw::kStroke);
-  EXPECT_EQ(d.lineWidth, width);
-  EXPECT_EQ(d.lineCap, 0);
-  EXPECT_EQ(d.lineJoin, 0);
-  EXPECT_EQ(d.miterLimit, 10.0);
+  editor.UI().RenderToImage();
+  editor.Recorder().ClearCalls();
+  editor.Plugin().PollAnalyzer();
+  editor.UI().OnDisplayTick();
+  std::vector<Draw> draws = FoldShapes(editor.Recorder().Calls());
+  const bool panelFirst = !draws.empty() && draws[0].call.op == RecordedCall::kFillBounds &&
+                          draws[0].call.rect == editor.UI().GetBounds() &&
+                          draws[0].call.color == IArgb{255, 15, 17, 20};
+  EXPECT_TRUE(panelFirst) << "the repaint starts with the panel beneath the display";
+  if (panelFirst)
+    draws.erase(draws.begin());
+  return draws;
 }
 
-void ExpectRectangle(const RecordedDraw& d, double l, double t, double r, double b)
+// The operation, its colour, no blend mode, and no shape unless it strokes one.
+void ExpectDraw(const Draw& d, RecordedCall::Op op, const IArgb& color)
 {
-  ASSERT_EQ(d.path.size(), 1u);
-  const RecordedSegment& s = d.path[0];
-  EXPECT_EQ(s.kind, RecordedSegment::kRectangle);
-  EXPECT_NEAR(s.x, l, kTolerance);
-  EXPECT_NEAR(s.y, t, kTolerance);
-  EXPECT_NEAR(s.x + s.w, r, kTolerance);
-  EXPECT_NEAR(s.y + s.h, b, kTolerance);
+  EXPECT_EQ(d.call.op, op);
+  EXPECT_EQ(d.call.color, color);
+  EXPECT_FALSE(d.call.blend.has_value());
+  if (op != RecordedCall::kStrokeShape)
+  {
+    EXPECT_TRUE(d.path.empty());
+  }
 }
 
-// An open path of 256 points across the inner rectangle, point j at x = 22 + 876 j / 255 and level 1 on its top.
-void ExpectLevelsPath(const RecordedDraw& d, const std::array<float, kDisplayPoints>& levels)
+void ExpectRectangle(const IArea& r, double l, double t, double rr, double b)
 {
-  ASSERT_EQ(d.path.size(), static_cast<size_t>(kDisplayPoints));
+  EXPECT_NEAR(r.L, l, kTolerance);
+  EXPECT_NEAR(r.T, t, kTolerance);
+  EXPECT_NEAR(r.R, rr, kTolerance);
+  EXPECT_NEAR(r.B, b, kTolerance);
+}
+
+// A stroked shape of the given thickness with butt caps, miter joins, miter limit 10 and no dashes, the
+// path discarded afterwards.
+void ExpectDefaultStroke(const Draw& d, float thickness)
+{
+  EXPECT_EQ(d.call.thickness, thickness);
+  ASSERT_TRUE(d.call.strokeStyle.has_value());
+  const IStrokeStyle& style = *d.call.strokeStyle;
+  EXPECT_EQ(style.mCap, kCapButt);
+  EXPECT_EQ(style.mJoin, kJoinMiter);
+  EXPECT_EQ(style.mMiterLimit, 10.f);
+  EXPECT_EQ(style.mDashCount, 0);
+  EXPECT_FALSE(style.mPreserve);
+}
+
+// An open shape of 256 points across the inner rectangle, point j at x = 22 + 876 j / 255 and level 1
+// on its top.
+void ExpectLevelsPath(const Draw& d, const std::array<float, kDisplayPoints>& levels)
+{
+  ASSERT_EQ(d.path.size(), static_cast<size_t>(kDisplayPoints) + 1);
+  EXPECT_EQ(d.path[0].op, RecordedCall::kBeginShape);
   for (int j = 0; j < kDisplayPoints; ++j)
   {
     SCOPED_TRACE(testing::Message() << "point " << j);
-    const RecordedSegment& s = d.path[j];
-    EXPECT_EQ(s.kind, j == 0 ? RecordedSegment::kMoveTo : RecordedSegment::kLineTo);
-    EXPECT_NEAR(s.x, kIL + 876.0 * j / 255.0, kTolerance);
-    EXPECT_NEAR(s.y, kIB - 205.0 * levels[j], kTolerance);
+    const RecordedCall& s = d.path[j + 1];
+    EXPECT_EQ(s.op, j == 0 ? RecordedCall::kShapeMoveTo : RecordedCall::kShapeLineTo);
+    EXPECT_NEAR(s.x1, kIL + 876.0 * j / 255.0, kTolerance);
+    EXPECT_NEAR(s.y1, kIB - 205.0 * levels[j], kTolerance);
   }
 }
 
@@ -90,7 +156,7 @@ class AnalyzerDraw : public testing::TestWithParam<DrawCase>
 TEST_P(AnalyzerDraw, PaintsTheDisplayCallByCall)
 {
   const DrawCase& c = GetParam();
-  EditorHarness editor;
+  RecordingEditor editor;
   editor.SetParam(kAnalyzer, c.analyzerOn ? 1.0 : 0.0);
   editor.SetParam(kRtaScale, c.linear ? 1.0 : 0.0);
   // A ramp from the bottom edge to the top one, so that every point's height is checked.
@@ -99,60 +165,55 @@ TEST_P(AnalyzerDraw, PaintsTheDisplayCallByCall)
     ramp[j] = j / 255.f;
   ZendravelProbe::PublishFrame(editor.Plugin(), ramp);
 
-  CairoRecording recording;
-  editor.UI().RenderToImage();
-  const std::vector<RecordedDraw> draws = recording.DrawsClippedTo(kL, kT, kR, kB);
+  const std::vector<Draw> draws = RepaintDisplay(editor);
   ASSERT_EQ(draws.size(), c.analyzerOn ? 10u : 9u);
   size_t n = 0;
 
-  const RecordedDraw& fill = draws[n++];
-  EXPECT_EQ(fill.kind, RecordedDraw::kFill);
-  ExpectRectangle(fill, kL, kT, kR, kB);
-  ExpectColor(fill, 255, 10, 12, 15);
+  const Draw& fill = draws[n++];
+  ExpectDraw(fill, RecordedCall::kFillBounds, {255, 10, 12, 15});
+  ExpectRectangle(fill.call.rect, kL, kT, kR, kB);
 
-  const RecordedDraw& outline = draws[n++];
-  ExpectDefaultStroke(outline, 1.0);
-  ExpectRectangle(outline, kL, kT, kR, kB);
-  ExpectColor(outline, 255, 50, 56, 64);
+  const Draw& outline = draws[n++];
+  ExpectDraw(outline, RecordedCall::kStrokeBounds, {255, 50, 56, 64});
+  ExpectRectangle(outline.call.rect, kL, kT, kR, kB);
+  EXPECT_EQ(outline.call.thickness, 1.f);
 
   const double gridY[5] = {100.16667, 134.33334, 168.5, 202.66667, 236.83333};
   for (double y : gridY)
   {
     SCOPED_TRACE(testing::Message() << "grid line at " << y);
-    const RecordedDraw& line = draws[n++];
-    ExpectDefaultStroke(line, 1.0);
-    ExpectColor(line, 80, 55, 60, 68);
-    ASSERT_EQ(line.path.size(), 2u);
-    EXPECT_EQ(line.path[0].kind, RecordedSegment::kMoveTo);
-    EXPECT_NEAR(line.path[0].x, kIL, kTolerance);
-    EXPECT_NEAR(line.path[0].y, y, kTolerance);
-    EXPECT_NEAR(line.path[1].x, kIR, kTolerance);
-    EXPECT_NEAR(line.path[1].y, y, kTolerance);
+    const Draw& line = draws[n++];
+    ExpectDraw(line, RecordedCall::kStrokeSegment, {80, 55, 60, 68});
+    EXPECT_EQ(line.call.thickness, 1.f);
+    EXPECT_NEAR(line.call.x1, kIL, kTolerance);
+    EXPECT_NEAR(line.call.y1, y, kTolerance);
+    EXPECT_NEAR(line.call.x2, kIR, kTolerance);
+    EXPECT_NEAR(line.call.y2, y, kTolerance);
   }
 
   if (c.analyzerOn)
   {
-    const RecordedDraw& spectrum = draws[n++];
-    ExpectDefaultStroke(spectrum, 1.5);
-    ExpectColor(spectrum, 255, 85, 200, 175);
+    const Draw& spectrum = draws[n++];
+    ExpectDraw(spectrum, RecordedCall::kStrokeShape, {255, 85, 200, 175});
+    ExpectDefaultStroke(spectrum, 1.5f);
     ExpectLevelsPath(spectrum, ramp);
   }
 
   // Both bands at 0 dB: the curve lies on the third grid line.
-  const RecordedDraw& curve = draws[n++];
-  ExpectDefaultStroke(curve, 2.0);
-  ExpectColor(curve, 255, 230, 180, 70);
+  const Draw& curve = draws[n++];
+  ExpectDraw(curve, RecordedCall::kStrokeShape, {255, 230, 180, 70});
+  ExpectDefaultStroke(curve, 2.f);
   ExpectLevelsPath(curve, Flat(0.5f));
 
-  const RecordedDraw& caption = draws[n++];
-  EXPECT_EQ(caption.kind, RecordedDraw::kText);
-  EXPECT_EQ(caption.text, c.linear ? "RTA post-EQ 32768 Blackman-Harris | linear | -120..+6 dB"
-                                   : "RTA post-EQ 32768 Blackman-Harris | log | -120..+6 dB");
-  ExpectColor(caption, 255, 170, 176, 184);
-  EXPECT_NEAR(caption.textX, kIL, kTolerance);
-  // Vertically centred on y = 75: the baseline sits below the middle, inside the 18-pixel caption row.
-  EXPECT_GT(caption.textY, 75.0);
-  EXPECT_LT(caption.textY, kIT + 18.0);
+  // Left-aligned and vertically centred in the 18-unit caption row along the inner rectangle's top.
+  const Draw& caption = draws[n++];
+  ExpectDraw(caption, RecordedCall::kDrawString, {255, 170, 176, 184});
+  EXPECT_EQ(caption.call.text, c.linear ? "RTA post-EQ 32768 Blackman-Harris | linear | -120..+6 dB"
+                                        : "RTA post-EQ 32768 Blackman-Harris | log | -120..+6 dB");
+  ExpectRectangle(caption.call.rect, kIL, kIT, kIR, kIT + 18.0);
+  ASSERT_TRUE(caption.call.textStyle.has_value());
+  EXPECT_EQ(caption.call.textStyle->mAlign, kAlignNear);
+  EXPECT_EQ(caption.call.textStyle->mVAlign, kVAlignMiddle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnalyzerDraw,
@@ -176,33 +237,29 @@ TEST(AnalyzerDrawCurve, FollowsTheBandsAtTheLeftEdge)
   for (const CurveCase& c : cases)
   {
     SCOPED_TRACE(c.name);
-    EditorHarness editor;
+    RecordingEditor editor;
     editor.SetParam(kEqFollowPlayrate, 0.0);
     editor.SetParam(kB1Freq, 20.0);
     editor.SetParam(kB1Gain, c.gainDb);
     editor.SetParam(kB1Invert, c.invert ? 1.0 : 0.0);
     editor.SetParam(kB2Gain, 0.0);
-    CairoRecording recording;
-    editor.UI().RenderToImage();
-    const std::vector<RecordedDraw> draws = recording.DrawsClippedTo(kL, kT, kR, kB);
+    const std::vector<Draw> draws = RepaintDisplay(editor);
     ASSERT_EQ(draws.size(), 10u);
-    const RecordedDraw& curve = draws[8];
-    ExpectColor(curve, 255, 230, 180, 70);
-    ASSERT_FALSE(curve.path.empty());
-    EXPECT_NEAR(curve.path[0].x, kIL, kTolerance);
-    EXPECT_NEAR(curve.path[0].y, kIB - 205.0 * c.expectedLevel, 1e-3);
+    const Draw& curve = draws[8];
+    ExpectDraw(curve, RecordedCall::kStrokeShape, {255, 230, 180, 70});
+    ASSERT_GE(curve.path.size(), 2u);
+    EXPECT_NEAR(curve.path[1].x1, kIL, kTolerance);
+    EXPECT_NEAR(curve.path[1].y1, kIB - 205.0 * c.expectedLevel, 1e-3);
   }
 }
 
 // Before any analysis every frame holds zeros: the spectrum lies along the bottom edge.
 TEST(AnalyzerDrawSpectrum, StartsAsAFlatLineOnTheBottomEdge)
 {
-  EditorHarness editor;
-  CairoRecording recording;
-  editor.UI().RenderToImage();
-  const std::vector<RecordedDraw> draws = recording.DrawsClippedTo(kL, kT, kR, kB);
+  RecordingEditor editor;
+  const std::vector<Draw> draws = RepaintDisplay(editor);
   ASSERT_EQ(draws.size(), 10u);
-  ExpectColor(draws[7], 255, 85, 200, 175);
+  ExpectDraw(draws[7], RecordedCall::kStrokeShape, {255, 85, 200, 175});
   ExpectLevelsPath(draws[7], Flat(0.f));
 }
 

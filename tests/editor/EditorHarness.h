@@ -4,10 +4,19 @@
 #include "IGraphics.h"
 #include "zendravel.h"
 
+#include <functional>
+
 class EditorHarness
 {
 public:
   EditorHarness() : mPlugin(iplug::HeadlessInstanceInfo{}) { Open(); }
+  // The editor's graphics context is the one makeGraphics answers, in place of the plug-in's own.
+  explicit EditorHarness(std::function<iplug::IGraphics*(zendravel&)> makeGraphics)
+    : mPlugin(iplug::HeadlessInstanceInfo{})
+  {
+    mPlugin.mCreateGraphicsCallback = [this, makeGraphics] { return makeGraphics(mPlugin); };
+    Open();
+  }
   ~EditorHarness() { mPlugin.CloseEditorWindow(); }
 
   // Parent 0: the editor is made and laid out without a window, drawing into its image only.
