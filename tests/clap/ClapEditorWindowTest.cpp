@@ -3,59 +3,20 @@
 // scale across a close, a click on a toggle reaching the host, and the idle hook's repaint.
 // Skips when no Xvfb is installed.
 #include "ClapTestHost.h"
-#include "XvfbDisplay.h"
-
-// Xlib's macros (None, Bool, Status) would break gtest's templates: gtest comes first.
-#include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "HostWindowTest.h"
 
 #include <cmath>
 #include <memory>
 #include <numbers>
 
 using namespace clap_test;
+using namespace test_support;
 
 namespace {
 
-constexpr int kScreenW = 2048;
-constexpr int kScreenH = 1536;
-
-struct Rgb
-{
-  int r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
-// Colours and places of the editor's layout, in editor units.
-constexpr Rgb kPanel{15, 17, 20};
-constexpr Rgb kPressedFace{220, 180, 80};
-constexpr int kAnalyzerId = 10;
-constexpr int kAnalyzerToggleX = 200;
-constexpr int kAnalyzerToggleY = 413;
-// A point of the analyzer toggle's face that shows the pressed colour while it is on.
-constexpr int kAnalyzerFaceX = 140;
-constexpr int kAnalyzerFaceY = 429;
-struct Rect
-{
-  int x, y, w, h;
-};
-constexpr Rect kAnalyzerDisplay{12, 56, 896, 225};
-
-XvfbDisplay* sServer = nullptr;
-
-class ClapEditorWindow : public ::testing::Test
+class ClapEditorWindow : public HostWindowTest
 {
 protected:
-  static void SetUpTestSuite() { sServer = new XvfbDisplay(kScreenW, kScreenH); }
-  static void TearDownTestSuite()
-  {
-    delete sServer;
-    sServer = nullptr;
-  }
-
   static HostOptions Options()
   {
     HostOptions options;
@@ -67,16 +28,9 @@ protected:
 
   void SetUp() override
   {
-    if (!sServer->Running())
-      GTEST_SKIP() << "no Xvfb to run a real window under";
-    mDisplay = XOpenDisplay(sServer->Name().c_str());
-    ASSERT_NE(mDisplay, nullptr);
-    int event, error, major, minor;
-    ASSERT_TRUE(XTestQueryExtension(mDisplay, &event, &error, &major, &minor));
-    // The host's window, at the root's origin so that pointer and window pixels coincide.
-    mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, kScreenW, kScreenH, 0, 0, 0);
-    XMapWindow(mDisplay, mParent);
-    XSync(mDisplay, False);
+    HostWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     plugin = std::make_unique<Plugin>(host.Host());
     gui = &plugin->Gui();
     ASSERT_TRUE(gui->create(plugin->Get(), CLAP_WINDOW_API_X11, false));
@@ -84,11 +38,8 @@ protected:
 
   void TearDown() override
   {
-    if (!mDisplay)
-      return;
     plugin.reset();
-    XDestroyWindow(mDisplay, mParent);
-    XCloseDisplay(mDisplay);
+    HostWindowTest::TearDown();
   }
 
   bool SetParent()
@@ -102,57 +53,11 @@ protected:
     return host.runLoop.RunUntil(plugin->Get(), done, timeoutMs);
   }
 
-  // The editor's window: the host window's only child, or 0.
-  Window EditorWindow()
-  {
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(mDisplay, mParent, &root, &parent, &children, &count))
-      return 0;
-    const Window editor = count == 1 ? children[0] : 0;
-    if (children)
-      XFree(children);
-    return editor;
-  }
-
-  std::pair<int, int> EditorWindowSize()
-  {
-    XWindowAttributes attributes{};
-    const Window editor = EditorWindow();
-    if (!editor || !XGetWindowAttributes(mDisplay, editor, &attributes))
-      return {0, 0};
-    return {attributes.width, attributes.height};
-  }
-
   std::pair<uint32_t, uint32_t> ReportedSize()
   {
     uint32_t w = 0, h = 0;
     EXPECT_TRUE(gui->get_size(plugin->Get(), &w, &h));
     return {w, h};
-  }
-
-  // What the screen shows inside the host's window.
-  std::vector<Rgb> Pixels(const Rect& r)
-  {
-    std::vector<Rgb> pixels;
-    XImage* image = XGetImage(mDisplay, mParent, r.x, r.y, r.w, r.h, AllPlanes, ZPixmap);
-    if (!image)
-      return pixels;
-    for (int y = 0; y < r.h; ++y)
-      for (int x = 0; x < r.w; ++x)
-      {
-        const unsigned long p = XGetPixel(image, x, y);
-        pixels.push_back({static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
-                          static_cast<int>(p & 0xff)});
-      }
-    XDestroyImage(image);
-    return pixels;
-  }
-
-  Rgb Pixel(int x, int y)
-  {
-    const std::vector<Rgb> one = Pixels({x, y, 1, 1});
-    return one.empty() ? Rgb{-1, -1, -1} : one[0];
   }
 
   bool PaintedAtScale(double scale)
@@ -161,19 +66,11 @@ protected:
     return RunUntil([&] { return Pixel(corner, corner) == kPanel; });
   }
 
-  // The pointer as XTest moves it; press and release are the first button, at the given point.
-  void Pointer(int x, int y)
+  void Click(double x, double y)
   {
-    XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), x, y, CurrentTime);
-    XSync(mDisplay, False);
-  }
-  void PressAt(int x, int y) { ButtonAt(x, y, True); }
-  void ReleaseAt(int x, int y) { ButtonAt(x, y, False); }
-  void ButtonAt(int x, int y, Bool press)
-  {
-    Pointer(x, y);
-    XTestFakeButtonEvent(mDisplay, 1, press, CurrentTime);
-    XSync(mDisplay, False);
+    MoveTo(x, y);
+    Button(true);
+    Button(false);
   }
 
   // The host's events and the pending editor gestures, exchanged in one flush.
@@ -211,8 +108,6 @@ protected:
   TestHost host{Options()};
   std::unique_ptr<Plugin> plugin;
   const clap_plugin_gui* gui = nullptr;
-  Display* mDisplay = nullptr;
-  Window mParent = 0;
 };
 
 } // namespace
@@ -224,19 +119,19 @@ TEST_F(ClapEditorWindow, ParentShowHideAndDestroyRegisterAndReleaseTheRunLoopPar
   const clap_id idle = loop.TimerWithPeriod(20);
 
   ASSERT_TRUE(SetParent());
-  ASSERT_NE(EditorWindow(), 0u);
-  EXPECT_EQ(EditorWindowSize(), std::make_pair(920, 560));
+  ASSERT_EQ(Children().size(), 1u);
+  EXPECT_EQ(ChildSize(), std::make_pair(920, 560));
   EXPECT_EQ(ReportedSize(), std::make_pair(920u, 560u));
   ASSERT_EQ(loop.fds.size(), 1u);
   EXPECT_EQ(loop.fds.begin()->second, static_cast<clap_posix_fd_flags_t>(CLAP_POSIX_FD_READ));
   EXPECT_NE(loop.TimerWithPeriod(16), CLAP_INVALID_ID);
   EXPECT_EQ(loop.TimerWithPeriod(20), idle);
   EXPECT_TRUE(PaintedAtScale(1.0));
-  EXPECT_EQ(Pixel(kAnalyzerFaceX, kAnalyzerFaceY), kPressedFace) << "the analyzer is on by default";
+  EXPECT_EQ(PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.0), kPressedFace) << "the analyzer is on by default";
   EXPECT_TRUE(host.resizeRequests.empty());
 
   EXPECT_TRUE(gui->hide(plugin->Get()));
-  EXPECT_EQ(EditorWindow(), 0u);
+  EXPECT_EQ(Children().size(), 0u);
   EXPECT_TRUE(loop.fds.empty());
   EXPECT_EQ(loop.timers.size(), 1u);
   EXPECT_EQ(loop.TimerWithPeriod(20), idle);
@@ -246,7 +141,7 @@ TEST_F(ClapEditorWindow, ParentShowHideAndDestroyRegisterAndReleaseTheRunLoopPar
   EXPECT_TRUE(gui->show(plugin->Get()));
   EXPECT_EQ(loop.fdRegistrations, fdRegistrations + 1) << "the new window's descriptor";
   EXPECT_EQ(loop.fds.size(), 1u);
-  EXPECT_EQ(EditorWindowSize(), std::make_pair(920, 560));
+  EXPECT_EQ(ChildSize(), std::make_pair(920, 560));
   EXPECT_TRUE(PaintedAtScale(1.0));
   EXPECT_TRUE(gui->show(plugin->Get()));
   EXPECT_EQ(loop.fdRegistrations, fdRegistrations + 1) << "shown already: nothing opens again";
@@ -259,7 +154,7 @@ TEST_F(ClapEditorWindow, ParentShowHideAndDestroyRegisterAndReleaseTheRunLoopPar
   EXPECT_TRUE(PaintedAtScale(1.0));
 
   gui->destroy(plugin->Get());
-  EXPECT_EQ(EditorWindow(), 0u);
+  EXPECT_EQ(Children().size(), 0u);
   EXPECT_TRUE(loop.fds.empty());
   EXPECT_EQ(loop.timers.size(), 1u);
   EXPECT_FALSE(gui->show(plugin->Get())) << "destroyed: the parent is forgotten";
@@ -271,7 +166,7 @@ TEST_F(ClapEditorWindow, DestroyingThePluginWithTheEditorOpenClosesItFirst)
   ASSERT_TRUE(PaintedAtScale(1.0));
   ASSERT_TRUE((*plugin)->activate(plugin->Get(), 48000.0, 1, 256));
   plugin.reset();
-  EXPECT_EQ(EditorWindow(), 0u);
+  EXPECT_EQ(Children().size(), 0u);
   EXPECT_TRUE(host.runLoop.fds.empty());
   EXPECT_TRUE(host.runLoop.timers.empty());
 }
@@ -281,33 +176,34 @@ TEST_F(ClapEditorWindow, HandleDragScalesTheEditorWhichReopensAtThatScale)
   ASSERT_TRUE(SetParent());
   ASSERT_TRUE(PaintedAtScale(1.0));
   // From the handle in the corner, outwards by half the editor's size.
-  PressAt(910, 550);
+  MoveTo(kHandleX, kHandleY);
+  Button(true);
   for (int step = 1; step <= 5; ++step)
-    Pointer(910 + 455 * step / 5, 550 + 275 * step / 5);
-  ASSERT_TRUE(RunUntil([&] { return EditorWindowSize() == std::make_pair(1380, 840); }));
-  ReleaseAt(1365, 825);
+    MoveTo(kHandleX * (1.0 + 0.1 * step), kHandleY * (1.0 + 0.1 * step));
+  ASSERT_TRUE(RunUntil([&] { return ChildSize() == std::make_pair(1380, 840); }));
+  Button(false);
   host.runLoop.Run(plugin->Get(), 50);
   ASSERT_FALSE(host.resizeRequests.empty());
   EXPECT_EQ(host.resizeRequests.back(), std::make_pair(1380u, 840u));
   EXPECT_EQ(ReportedSize(), std::make_pair(1380u, 840u));
   EXPECT_TRUE(PaintedAtScale(1.5));
-  EXPECT_EQ(Pixel(kAnalyzerFaceX * 3 / 2 + 1, kAnalyzerFaceY * 3 / 2), kPressedFace);
+  EXPECT_EQ(PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.5), kPressedFace);
 
   const size_t requests = host.resizeRequests.size();
   ASSERT_TRUE(gui->hide(plugin->Get()));
   ASSERT_TRUE(gui->show(plugin->Get()));
-  EXPECT_EQ(EditorWindowSize(), std::make_pair(1380, 840));
+  EXPECT_EQ(ChildSize(), std::make_pair(1380, 840));
   EXPECT_EQ(ReportedSize(), std::make_pair(1380u, 840u));
   EXPECT_EQ(host.resizeRequests.size(), requests) << "the host has that size already";
   EXPECT_TRUE(PaintedAtScale(1.5));
-  EXPECT_EQ(Pixel(kAnalyzerFaceX * 3 / 2 + 1, kAnalyzerFaceY * 3 / 2), kPressedFace);
+  EXPECT_EQ(PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.5), kPressedFace);
 }
 
 TEST_F(ClapEditorWindow, SizesTheHostSetsBecomeEditorUnitsAtScaleOneWithinTheLimits)
 {
   ASSERT_TRUE(gui->set_size(plugin->Get(), 1000, 700)) << "no graphics context yet";
   ASSERT_TRUE(SetParent());
-  EXPECT_EQ(EditorWindowSize(), std::make_pair(920, 560)) << "the early size changed nothing";
+  EXPECT_EQ(ChildSize(), std::make_pair(920, 560)) << "the early size changed nothing";
 
   const struct
   {
@@ -317,7 +213,7 @@ TEST_F(ClapEditorWindow, SizesTheHostSetsBecomeEditorUnitsAtScaleOneWithinTheLim
   for (const auto& c : cases)
   {
     EXPECT_TRUE(gui->set_size(plugin->Get(), c.w, c.h));
-    EXPECT_EQ(EditorWindowSize(), std::make_pair(c.expectedW, c.expectedH)) << c.w << "x" << c.h;
+    EXPECT_EQ(ChildSize(), std::make_pair(c.expectedW, c.expectedH)) << c.w << "x" << c.h;
     EXPECT_EQ(ReportedSize(), std::make_pair(920u, 560u)) << "the host's own size is not reported back";
   }
   EXPECT_TRUE(host.resizeRequests.empty());
@@ -328,28 +224,27 @@ TEST_F(ClapEditorWindow, TheHostsScaleBecomesTheDisplayFactorAndDividesTheSizesI
 {
   ASSERT_TRUE(SetParent());
   ASSERT_TRUE(gui->set_scale(plugin->Get(), 2.0));
-  EXPECT_EQ(EditorWindowSize(), std::make_pair(1840, 1120));
+  EXPECT_EQ(ChildSize(), std::make_pair(1840, 1120));
   ASSERT_FALSE(host.resizeRequests.empty());
   EXPECT_EQ(host.resizeRequests.back(), std::make_pair(1840u, 1120u));
   EXPECT_EQ(ReportedSize(), std::make_pair(1840u, 1120u));
   EXPECT_TRUE(PaintedAtScale(2.0));
-  EXPECT_EQ(Pixel(2 * kAnalyzerFaceX + 1, 2 * kAnalyzerFaceY), kPressedFace);
+  EXPECT_EQ(PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 2.0), kPressedFace);
 
   // Host pixels over the factor of 2, then held within the limits in editor units.
   EXPECT_TRUE(gui->set_size(plugin->Get(), 100, 100));
-  EXPECT_EQ(EditorWindowSize(), std::make_pair(612, 372));
+  EXPECT_EQ(ChildSize(), std::make_pair(612, 372));
   EXPECT_TRUE(gui->set_size(plugin->Get(), 2001, 1201));
-  EXPECT_EQ(EditorWindowSize(), std::make_pair(2000, 1200));
+  EXPECT_EQ(ChildSize(), std::make_pair(2000, 1200));
 }
 
 TEST_F(ClapEditorWindow, AClickOnAToggleReachesTheHostAsAGestureAndHostValuesReachTheToggle)
 {
   ASSERT_TRUE(SetParent());
   ASSERT_TRUE(PaintedAtScale(1.0));
-  ASSERT_EQ(plugin->Value(kAnalyzerId), 1.0);
+  ASSERT_EQ(plugin->Value(kAnalyzerParamIdx), 1.0);
 
-  PressAt(kAnalyzerToggleX, kAnalyzerToggleY);
-  ReleaseAt(kAnalyzerToggleX, kAnalyzerToggleY);
+  Click(kAnalyzerToggleX, kAnalyzerToggleY);
   ASSERT_TRUE(RunUntil([&] { return host.flushRequests.load() > 0; }));
   const std::vector<OutputEvents::Event> events = Flush();
   ASSERT_EQ(events.size(), 3u);
@@ -358,27 +253,26 @@ TEST_F(ClapEditorWindow, AClickOnAToggleReachesTheHostAsAGestureAndHostValuesRea
   EXPECT_EQ(events[1].value, 0.0);
   EXPECT_EQ(events[2].type, CLAP_EVENT_PARAM_GESTURE_END);
   for (const auto& event : events)
-    EXPECT_EQ(event.paramId, static_cast<clap_id>(kAnalyzerId));
-  EXPECT_EQ(plugin->Value(kAnalyzerId), 0.0);
-  EXPECT_TRUE(RunUntil([&] { return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) != kPressedFace; }));
+    EXPECT_EQ(event.paramId, static_cast<clap_id>(kAnalyzerParamIdx));
+  EXPECT_EQ(plugin->Value(kAnalyzerParamIdx), 0.0);
+  EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.0) != kPressedFace; }));
 
   // The host turns it on again: the idle tick hands the value to the toggle.
   InputEvents on;
-  on.AddParamValue(kAnalyzerId, 1.0);
+  on.AddParamValue(kAnalyzerParamIdx, 1.0);
   EXPECT_TRUE(Flush(&on).empty());
-  EXPECT_TRUE(RunUntil([&] { return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) == kPressedFace; }));
+  EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.0) == kPressedFace; }));
 
   // Closed and opened again: a new toggle, bound to the same parameter, shows the value set meanwhile.
   ASSERT_TRUE(gui->hide(plugin->Get()));
   InputEvents off;
-  off.AddParamValue(kAnalyzerId, 0.0);
+  off.AddParamValue(kAnalyzerParamIdx, 0.0);
   Flush(&off);
   ASSERT_TRUE(gui->show(plugin->Get()));
   ASSERT_TRUE(PaintedAtScale(1.0));
-  EXPECT_NE(Pixel(kAnalyzerFaceX, kAnalyzerFaceY), kPressedFace);
+  EXPECT_NE(PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.0), kPressedFace);
   const int flushes = host.flushRequests.load();
-  PressAt(kAnalyzerToggleX, kAnalyzerToggleY);
-  ReleaseAt(kAnalyzerToggleX, kAnalyzerToggleY);
+  Click(kAnalyzerToggleX, kAnalyzerToggleY);
   ASSERT_TRUE(RunUntil([&] { return host.flushRequests.load() > flushes; }));
   const std::vector<OutputEvents::Event> again = Flush();
   ASSERT_EQ(again.size(), 3u);
