@@ -14,8 +14,9 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-// Points whose early stages run together while they sit in the first-level cache (32 KiB).
-constexpr size_t kCacheBlock = 2048;
+// Points whose early stages run together while they stay in cache (64 KiB; four passes of three
+// stages, leaving one pass of three for the stages that span blocks of 32768 points).
+constexpr size_t kCacheBlock = 4096;
 
 // Bits of the index ends that the bit reversal exchanges as one tile (16 x 16 points).
 constexpr unsigned kTileBits = 4;
