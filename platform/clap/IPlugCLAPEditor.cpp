@@ -57,10 +57,7 @@ void IPlugCLAP::GuiDestroy()
 
 bool IPlugCLAP::GuiSetScale(double scale)
 {
-  if (!GetUI())
-    return false;
-  SetEditorDisplayFactor(static_cast<float>(scale));
-  return true;
+  return GetUI() && SetEditorDisplayFactor(scale);
 }
 
 bool IPlugCLAP::GuiGetSize(uint32_t& width, uint32_t& height) const

@@ -116,10 +116,14 @@ void IGEditorDelegate::SetEditorSizeFromHost(int width, int height)
   ResizeEditor(toUnits(width), toUnits(height), 1.f, false);
 }
 
-void IGEditorDelegate::SetEditorDisplayFactor(float factor)
+bool IGEditorDelegate::SetEditorDisplayFactor(double factor)
 {
+  // Checked as a double: a CLAP host's factor out of a float's range must not be converted.
+  if (!(factor >= kMinDisplayFactor && factor <= kMaxDisplayFactor))
+    return false;
   if (mGraphics)
-    mGraphics->SetScreenScale(factor);
+    mGraphics->SetScreenScale(static_cast<float>(factor));
+  return true;
 }
 
 void IGEditorDelegate::EditorResizeFromUI(int pixelWidth, int pixelHeight, bool notifyHost)

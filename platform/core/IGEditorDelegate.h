@@ -26,7 +26,8 @@ class IGraphics;
 //   size       EditorWidth()/EditorHeight() answer the size query; ConstrainEditorSize
 //              answers a size check (VST3 checkSizeConstraint, CLAP adjust_size).
 //   host size  CLAP set_size: SetEditorSizeFromHost(w, h). VST3 refuses host sizes.
-//   scale      VST3 setContentScaleFactor, CLAP set_scale: SetEditorDisplayFactor(factor).
+//   scale      VST3 setContentScaleFactor, CLAP set_scale: SetEditorDisplayFactor(factor), whose
+//              answer is the host's.
 //   override   RequestHostResize(w, h): ask the host to resize its window (VST3: the view
 //              frame's resizeView; CLAP: request_resize); answer whether it was asked.
 //
@@ -34,6 +35,9 @@ class IGraphics;
 class IGEditorDelegate : public IEditorDelegate
 {
 public:
+  static constexpr double kMinDisplayFactor = 0.1;
+  static constexpr double kMaxDisplayFactor = 8.0;
+
   explicit IGEditorDelegate(const PluginConfigRecord& config);
   ~IGEditorDelegate() override;
 
@@ -66,8 +70,11 @@ public:
   // A size that the host set (pixels): floor(w / display factor) by floor(h / display factor)
   // at scale 1, within the limits, without a request back. Nothing without a graphics context.
   void SetEditorSizeFromHost(int width, int height);
-  // The host's content scale: the display factor of an open graphics context.
-  void SetEditorDisplayFactor(float factor);
+  // The host's content scale (VST3 setContentScaleFactor, CLAP set_scale) as the display factor
+  // of an open graphics context. A factor no display has (not finite, below kMinDisplayFactor or
+  // above kMaxDisplayFactor) changes nothing and is answered false: beyond the upper bound the
+  // window's int pixel size would overflow.
+  bool SetEditorDisplayFactor(double factor);
 
   // The graphics context reports its new pixel size; with notifyHost a size different from
   // the reported one is requested from the host, and the new size becomes the reported one.

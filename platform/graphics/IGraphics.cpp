@@ -156,7 +156,7 @@ void IGraphics::Resize(int w, int h, float scale)
 
 void IGraphics::SetScreenScale(float factor)
 {
-  if (!std::isfinite(factor) || factor < 0.1f || factor == mScreenScale)
+  if (factor == mScreenScale)
     return;
   mScreenScale = factor;
   ReleaseImage();

@@ -100,7 +100,8 @@ public:
   // image, and marks everything dirty. The delegate's ResizeEditor is the way in.
   void Resize(int w, int h, float scale);
   // Adopts a new display factor: resizes the window, reports the pixel size to the delegate
-  // with notifyHost true and marks everything dirty. Values below 0.1 or not finite are ignored.
+  // with notifyHost true and marks everything dirty. The factor is finite and positive: the
+  // delegate bounds the host's, the server's DPI gives whole numbers from 1 to 16.
   void SetScreenScale(float factor);
 
   // --- Window ---------------------------------------------------------------------------------

@@ -230,13 +230,9 @@ vst3::tresult IPlugVST3View::setFrame(vst3::IPlugFrame* frame)
 
 vst3::tresult IPlugVST3View::setContentScaleFactor(ScaleFactor factor)
 {
-  // The window's pixel size is an int: a factor from the host beyond any display's would overflow it.
-  if (!(factor <= kMaxContentScale))
-    return vst3::kResultFalse;
   try
   {
-    mOwner.SetEditorDisplayFactor(factor);
-    return vst3::kResultTrue;
+    return mOwner.SetEditorDisplayFactor(factor) ? vst3::kResultTrue : vst3::kResultFalse;
   }
   catch (...)
   {

@@ -19,8 +19,6 @@ class IPlugVST3View final : public vst3::IPlugView,
 {
 public:
   static constexpr vst3::TimerInterval kDisplayTickMs = 16;
-  // Content scales above this are refused; small and non-finite ones the graphics context ignores.
-  static constexpr float kMaxContentScale = 8.f;
 
   // The view holds a reference to its owner for its whole life.
   explicit IPlugVST3View(IPlugVST3& owner);

@@ -231,6 +231,13 @@ TEST_F(ClapEditorWindow, TheHostsScaleBecomesTheDisplayFactorAndDividesTheSizesI
   EXPECT_TRUE(PaintedAtScale(2.0));
   EXPECT_EQ(PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 2.0), kPressedFace);
 
+  // Factors no display has are refused and change nothing.
+  for (const double factor : {1e9, 8.5, 1e300, 0.0, -2.0, double(INFINITY), -double(INFINITY), double(NAN)})
+    EXPECT_FALSE(gui->set_scale(plugin->Get(), factor)) << factor;
+  host.runLoop.Run(plugin->Get(), 50);
+  EXPECT_EQ(ChildSize(), std::make_pair(1840, 1120));
+  EXPECT_EQ(host.resizeRequests.size(), 1u);
+
   // Host pixels over the factor of 2, then held within the limits in editor units.
   EXPECT_TRUE(gui->set_size(plugin->Get(), 100, 100));
   EXPECT_EQ(ChildSize(), std::make_pair(612, 372));

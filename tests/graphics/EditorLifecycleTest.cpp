@@ -213,8 +213,9 @@ TEST(EditorLifecycle, ResizeClampsSizeAndScale)
 TEST(EditorLifecycle, HostSizeIsDividedByTheDisplayFactorAndClamped)
 {
   GraphicsTestPlug plug;
-  plug.SetEditorSizeFromHost(1200, 700); // no graphics context: nothing
-  plug.SetEditorDisplayFactor(2.f);      // likewise
+  plug.SetEditorSizeFromHost(1200, 700);            // no graphics context: nothing
+  EXPECT_TRUE(plug.SetEditorDisplayFactor(2.0));    // likewise, though a factor a display can have
+  EXPECT_FALSE(plug.SetEditorDisplayFactor(1e300)); // and refused as always
   EXPECT_EQ(plug.GetUI(), nullptr);
 
   plug.OpenEditorWindow(0);
@@ -240,10 +241,22 @@ TEST(EditorLifecycle, HostSizeIsDividedByTheDisplayFactorAndClamped)
   plug.GetUI()->RenderToImage();
   EXPECT_EQ(plug.GetUI()->ImageWidth(), 2000);
 
-  // Nonsense factors are ignored.
-  plug.SetEditorDisplayFactor(0.f);
-  plug.SetEditorDisplayFactor(NAN);
-  EXPECT_FLOAT_EQ(plug.GetUI()->GetScreenScale(), 2.f);
+  // Factors no display has are refused and change nothing; a huge one would overflow the
+  // window's pixel size, a double beyond a float's range would not even convert.
+  for (const double factor : {0.0, -1.0, 0.099, 8.001, 1e9, 1e300, double(INFINITY), -double(INFINITY), double(NAN)})
+  {
+    EXPECT_FALSE(plug.SetEditorDisplayFactor(factor)) << factor;
+    EXPECT_FLOAT_EQ(plug.GetUI()->GetScreenScale(), 2.f) << factor;
+    EXPECT_EQ(plug.GetUI()->WindowWidth(), 2000) << factor;
+  }
+  EXPECT_EQ(plug.hostLog.size(), 1u);
+
+  // The bounds themselves are factors a display can have.
+  EXPECT_TRUE(plug.SetEditorDisplayFactor(8.0));
+  EXPECT_EQ(plug.GetUI()->WindowWidth(), 8000);
+  EXPECT_TRUE(plug.SetEditorDisplayFactor(0.1));
+  EXPECT_FLOAT_EQ(plug.GetUI()->GetScreenScale(), 0.1f);
+  EXPECT_EQ(plug.GetUI()->WindowWidth(), 100);
 }
 
 TEST(EditorLifecycle, ControlMessagesReachTheTaggedControlOnlyWhileTheEditorIsOpen)

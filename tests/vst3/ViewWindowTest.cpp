@@ -199,7 +199,8 @@ TEST_F(ViewWindow, TheHostsContentScaleBecomesTheDisplayFactor)
   EXPECT_EQ(ChildSize(), std::make_pair(1840, 1120));
 
   // Factors no display has change nothing.
-  for (float factor : {1e9f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  for (float factor : {1e9f, 8.5f, 0.f, -2.f, kInf, -kInf, std::numeric_limits<float>::quiet_NaN()})
     EXPECT_EQ(scale->setContentScaleFactor(factor), vst3::kResultFalse) << factor;
   frame.RunFor(50);
   EXPECT_EQ(ChildSize(), std::make_pair(1840, 1120));
