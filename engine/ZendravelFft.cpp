@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <type_traits>
 #include <utility>
 
 // The two-point vectors pass between functions that are all inlined into one built for AVX, so
