@@ -1,141 +1,27 @@
-// The editor as a real X11 child window under a virtual X server: painting, clicks and drags
+// The editor as a real X11 child window under a private Xvfb: painting, clicks and drags
 // through XTest, the pointer grab, and closing. Skips when no Xvfb is installed.
 #include "GraphicsTestPlug.h"
+#include "HostWindowTest.h"
 
-// Xlib's macros (None, Bool, Status) would break gtest's templates: gtest comes first.
-#include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <functional>
 #include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace graphics_test;
 
 namespace {
 
-std::string FindOnPath(const char* name)
-{
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size())
-  {
-    const size_t end = std::min(dirs.find(':', start), dirs.size());
-    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0)
-      return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
-// A virtual X server on a free display number, for the test suite's lifetime.
-class VirtualXServer
-{
-public:
-  bool Start()
-  {
-    const std::string xvfb = FindOnPath("Xvfb");
-    if (xvfb.empty())
-      return false;
-    int fds[2];
-    if (pipe(fds) != 0)
-      return false;
-    mPid = fork();
-    if (mPid == 0)
-    {
-      close(fds[0]);
-      const int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, STDOUT_FILENO);
-      dup2(devnull, STDERR_FILENO);
-      const std::string fd = std::to_string(fds[1]);
-      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // Xvfb writes its display number once it accepts connections.
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c;
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-      number += c;
-    close(fds[0]);
-    if (number.empty())
-      return false;
-    mDisplay = ":" + number;
-    return true;
-  }
-
-  void Stop()
-  {
-    if (mPid > 0)
-    {
-      kill(mPid, SIGTERM);
-      waitpid(mPid, nullptr, 0);
-    }
-    mPid = -1;
-  }
-
-  const std::string& Display() const { return mDisplay; }
-
-private:
-  pid_t mPid = -1;
-  std::string mDisplay;
-};
-
-VirtualXServer* sServer = nullptr;
-bool sServerUp = false;
-
-class X11Window : public ::testing::Test
+class X11Window : public test_support::HostWindowTest
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    sServer = new VirtualXServer;
-    sServerUp = sServer->Start();
-    if (sServerUp)
-      setenv("DISPLAY", sServer->Display().c_str(), 1);
-  }
-
-  static void TearDownTestSuite()
-  {
-    sServer->Stop();
-    delete sServer;
-    sServer = nullptr;
-  }
-
-  void SetUp() override
-  {
-    if (!sServerUp)
-      GTEST_SKIP() << "no Xvfb to run a real window under";
-    mDisplay = XOpenDisplay(nullptr);
-    ASSERT_NE(mDisplay, nullptr);
-    int event, error, major, minor;
-    ASSERT_TRUE(XTestQueryExtension(mDisplay, &event, &error, &major, &minor));
-    // The host's window, at the root's origin so that root and editor pixels coincide.
-    mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1280, 1024, 0, 0, 0);
-    XMapWindow(mDisplay, mParent);
-    XSync(mDisplay, False);
-  }
-
   void TearDown() override
   {
-    if (!mDisplay)
-      return;
-    plug.CloseEditorWindow();
-    XDestroyWindow(mDisplay, mParent);
-    XCloseDisplay(mDisplay);
+    // The editor goes before the host's window, as a host closes it.
+    if (mDisplay)
+      plug.CloseEditorWindow();
+    HostWindowTest::TearDown();
   }
 
   // What a host's run loop does: wait on the editor's descriptor, dispatch, tick.
@@ -156,25 +42,8 @@ protected:
 
   IArgb ScreenPixel(int x, int y)
   {
-    XImage* image = XGetImage(mDisplay, mParent, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image)
-      return {0, 0, 0, 0};
-    const unsigned long p = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return {255, static_cast<int32_t>((p >> 16) & 0xff), static_cast<int32_t>((p >> 8) & 0xff),
-            static_cast<int32_t>(p & 0xff)};
-  }
-
-  void MoveTo(int x, int y)
-  {
-    XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), x, y, CurrentTime);
-    XSync(mDisplay, False);
-  }
-
-  void Button(bool press)
-  {
-    XTestFakeButtonEvent(mDisplay, 1, press, CurrentTime);
-    XSync(mDisplay, False);
+    const test_support::Rgb p = Pixel(x, y);
+    return {255, p.r, p.g, p.b};
   }
 
   void Click(int x, int y)
@@ -185,8 +54,6 @@ protected:
   }
 
   GraphicsTestPlug plug;
-  Display* mDisplay = nullptr;
-  Window mParent = 0;
 };
 
 constexpr IArgb kPanel{255, 15, 17, 20};
