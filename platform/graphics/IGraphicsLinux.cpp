@@ -91,6 +91,16 @@ double ReadXftDpi(Display* display)
   return dpi;
 }
 
+// Embedding hosts read the protocol version and whether the client wants to be mapped from here.
+void SetXEmbedInfo(Display* display, Window window)
+{
+  constexpr long kXEmbedVersion = 0;
+  constexpr long kXEmbedMapped = 1 << 0;
+  const long info[2] = {kXEmbedVersion, kXEmbedMapped};
+  const Atom atom = XInternAtom(display, "_XEMBED_INFO", False);
+  XChangeProperty(display, window, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(info), 2);
+}
+
 IMouseMod ModFromState(unsigned int state)
 {
   IMouseMod mod;
@@ -211,6 +221,7 @@ unsigned long IGraphicsLinux::PlatformOpenWindow(unsigned long parent)
     return 0;
   }
   xw->surface = cairo_xlib_surface_create(xw->display, xw->window, created.visual, created.width, created.height);
+  SetXEmbedInfo(xw->display, xw->window);
   XMapWindow(xw->display, xw->window);
   XFlush(xw->display);
   mWindow = std::move(xw);

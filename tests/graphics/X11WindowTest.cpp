@@ -240,3 +240,25 @@ TEST_F(X11Window, HostDestroyingItsWindowFirstLeavesTheEditorToCloseQuietly)
   plug.CloseEditorWindow();
   EXPECT_EQ(plug.GetUI(), nullptr);
 }
+
+TEST_F(X11Window, TheEditorWindowAnnouncesXEmbedVersionZeroAndAsksToBeMapped)
+{
+  const unsigned long window = plug.OpenEditorWindow(mParent);
+  ASSERT_NE(window, 0u);
+  const Atom info = XInternAtom(mDisplay, "_XEMBED_INFO", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(mDisplay, window, info, 0, 16, False, AnyPropertyType, &type, &format, &count,
+                               &remaining, &data),
+            Success);
+  ASSERT_NE(data, nullptr) << "no _XEMBED_INFO on the editor's window";
+  // Xlib hands 32-bit items over as longs.
+  const std::vector<long> values(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+  XFree(data);
+  EXPECT_EQ(type, info);
+  EXPECT_EQ(format, 32);
+  EXPECT_EQ(remaining, 0u);
+  EXPECT_EQ(values, (std::vector<long>{0, 1})) << "version 0, flags XEMBED_MAPPED";
+}
