@@ -9,9 +9,13 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace iplug {
 
@@ -63,6 +67,39 @@ private:
   Display* mDisplay;
   XErrorHandler mPrevious;
 };
+
+// A broken connection goes to the process's I/O error handler first, whose default ends the
+// process, and only when that returns to the connection's own exit handler. While editor windows
+// are open, a handler of ours returns for their connections, so that their exit handler runs, and
+// hands every other connection to the handler it replaced. That one is put back when the last
+// window closes: no handler of a module the host may unload stays behind.
+std::vector<Display*> sWatchedDisplays;
+XIOErrorHandler sPreviousIOErrorHandler = nullptr;
+
+int HandOverIOError(Display* display)
+{
+  if (std::find(sWatchedDisplays.begin(), sWatchedDisplays.end(), display) != sWatchedDisplays.end())
+    return 0;
+  return sPreviousIOErrorHandler ? sPreviousIOErrorHandler(display) : 0;
+}
+
+void WatchConnection(Display* display)
+{
+  if (sWatchedDisplays.empty())
+    sPreviousIOErrorHandler = XSetIOErrorHandler(HandOverIOError);
+  sWatchedDisplays.push_back(display);
+}
+
+void UnwatchConnection(Display* display)
+{
+  std::erase(sWatchedDisplays, display);
+  if (!sWatchedDisplays.empty())
+    return;
+  // A handler set after ours stays.
+  const XIOErrorHandler current = XSetIOErrorHandler(sPreviousIOErrorHandler);
+  if (current != HandOverIOError)
+    XSetIOErrorHandler(current);
+}
 
 // The server's current Xft.dpi, read from the root window's resources (Xlib's own copy is the
 // one of the moment the connection opened); 0 when unset.
@@ -121,6 +158,10 @@ public:
   Display* display = nullptr;
   Window window = 0;
   cairo_surface_t* surface = nullptr;
+  // Set by Xlib when the connection to the server broke: nothing is sent or read after that.
+  bool lost = false;
+  // The write end of a pipe whose read end took the broken connection's descriptor number.
+  int quietPipe = -1;
   Cursor blankCursor = 0;
   bool grabbed = false;
   bool cursorHidden = false;
@@ -137,6 +178,12 @@ public:
   {
     if (!display)
       return;
+    if (lost)
+    {
+      if (surface)
+        cairo_surface_destroy(surface);
+    }
+    else
     {
       ScopedXErrorTrap trap(display);
       if (surface)
@@ -149,6 +196,33 @@ public:
         XFreeCursor(display, blankCursor);
     }
     XCloseDisplay(display);
+    UnwatchConnection(display);
+    if (quietPipe >= 0)
+      close(quietPipe);
+  }
+
+  bool Usable() const { return window && !lost; }
+
+  // Xlib's default ends the process when the connection breaks; a lost connection only stops
+  // this editor from drawing and reading, and the host closes it as usual.
+  void WatchForLoss()
+  {
+    WatchConnection(display);
+    XSetIOErrorExitHandler(display, OnConnectionLost, this);
+  }
+
+  static void OnConnectionLost(Display*, void* self) { static_cast<XWindow*>(self)->lost = true; }
+
+  // A broken connection's descriptor signals for good, and the host's run loop would call in
+  // without pause until the editor closes: a pipe that never signals takes over its number.
+  void QuietConnection()
+  {
+    int ends[2];
+    if (quietPipe >= 0 || pipe2(ends, O_CLOEXEC) != 0)
+      return;
+    dup3(ends[0], ConnectionNumber(display), O_CLOEXEC);
+    close(ends[0]);
+    quietPipe = ends[1];
   }
 
   Cursor BlankCursor()
@@ -202,6 +276,7 @@ unsigned long IGraphicsLinux::PlatformOpenWindow(unsigned long parent)
   xw->display = XOpenDisplay(nullptr);
   if (!xw->display)
     return 0;
+  xw->WatchForLoss();
 
   SetScreenScale(DisplayFactorFromDpi(ReadXftDpi(xw->display)));
   // Changes of the server's resources (a new Xft.dpi) arrive as root property changes.
@@ -235,7 +310,7 @@ void IGraphicsLinux::PlatformCloseWindow()
 
 void IGraphicsLinux::PlatformResizeWindow(int pixelW, int pixelH)
 {
-  if (!mWindow || !mWindow->window)
+  if (!mWindow || !mWindow->Usable())
     return;
   ScopedXErrorTrap trap(mWindow->display);
   XResizeWindow(mWindow->display, mWindow->window, std::max(1, pixelW), std::max(1, pixelH));
@@ -245,7 +320,7 @@ void IGraphicsLinux::PlatformResizeWindow(int pixelW, int pixelH)
 
 void IGraphicsLinux::PlatformPresent(const std::vector<IArea>& pixelAreas)
 {
-  if (!mWindow || !mWindow->window || !Image() || pixelAreas.empty())
+  if (!mWindow || !mWindow->Usable() || !Image() || pixelAreas.empty())
     return;
   ScopedXErrorTrap trap(mWindow->display);
   cairo_t* cr = cairo_create(mWindow->surface);
@@ -261,7 +336,7 @@ void IGraphicsLinux::PlatformPresent(const std::vector<IArea>& pixelAreas)
 
 void IGraphicsLinux::PlatformCapturePointer(bool capture)
 {
-  if (!mWindow || !mWindow->window || capture == mWindow->grabbed)
+  if (!mWindow || !mWindow->Usable() || capture == mWindow->grabbed)
     return;
   ScopedXErrorTrap trap(mWindow->display);
   if (capture)
@@ -278,7 +353,7 @@ void IGraphicsLinux::PlatformCapturePointer(bool capture)
 
 void IGraphicsLinux::PlatformHideCursor(bool hide)
 {
-  if (!mWindow || !mWindow->window)
+  if (!mWindow || !mWindow->Usable())
     return;
   ScopedXErrorTrap trap(mWindow->display);
   mWindow->cursorHidden = hide;
@@ -306,8 +381,17 @@ void IGraphicsLinux::ProcessEvents()
 {
   if (!mWindow)
     return;
+  ReadEvents();
+  if (mWindow && mWindow->lost)
+    mWindow->QuietConnection();
+}
+
+void IGraphicsLinux::ReadEvents()
+{
+  if (mWindow->lost)
+    return;
   ScopedXErrorTrap trap(mWindow->display);
-  while (mWindow && XPending(mWindow->display))
+  while (mWindow && !mWindow->lost && XPending(mWindow->display))
   {
     // A drag on the corner handle changes the scale between two events.
     const float toEditor = 1.f / (GetDrawScale() * GetScreenScale());

@@ -36,6 +36,7 @@ protected:
 
 private:
   void ApplyPendingDisplayFactor();
+  void ReadEvents();
 
   std::unique_ptr<XWindow> mWindow;
 };

@@ -6,7 +6,9 @@
 #include <X11/Xatom.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <poll.h>
 
 using namespace graphics_test;
@@ -261,4 +263,53 @@ TEST_F(X11Window, TheEditorWindowAnnouncesXEmbedVersionZeroAndAsksToBeMapped)
   EXPECT_EQ(format, 32);
   EXPECT_EQ(remaining, 0u);
   EXPECT_EQ(values, (std::vector<long>{0, 1})) << "version 0, flags XEMBED_MAPPED";
+}
+
+TEST(X11WindowServerLoss, ALostConnectionStopsTheEditorAndLeavesTheHostToCloseIt)
+{
+  // A server of this test's own, since it goes away; the editor connects to DISPLAY.
+  const char* shared = std::getenv("DISPLAY");
+  const std::string sharedDisplay = shared ? shared : "";
+  auto server = std::make_unique<test_support::XvfbDisplay>(1024, 768);
+  if (!server->Running())
+    GTEST_SKIP() << "no Xvfb to run a real window under";
+  Display* host = XOpenDisplay(server->Name().c_str());
+  ASSERT_NE(host, nullptr);
+  // The test's own connection breaks as well: a host that survives that sets handlers of its
+  // own, and the editor's must hand the host's connection to them.
+  const XIOErrorHandler previous = XSetIOErrorHandler([](Display*) { return 0; });
+  XSetIOErrorExitHandler(host, [](Display*, void*) {}, nullptr);
+  const Window parent = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 1024, 768, 0, 0, 0);
+  XMapWindow(host, parent);
+  XSync(host, False);
+
+  GraphicsTestPlug plug;
+  ASSERT_NE(plug.OpenEditorWindow(parent), 0u);
+  plug.EditorDisplayTick();
+  plug.ProcessEditorEvents();
+  server.reset();
+
+  // The host's run loop sees the descriptor signal and hands over; Xlib finds the connection
+  // broken. Drawing, sizing and a drag go on as if nothing had happened on screen.
+  pollfd broken{plug.EditorEventFd(), POLLIN, 0};
+  ASSERT_EQ(poll(&broken, 1, 2000), 1);
+  plug.ProcessEditorEvents();
+  // The host finds its own connection broken while the editor is still open.
+  XSync(host, False);
+  plug.GetUI()->SetAllControlsDirty();
+  plug.EditorDisplayTick();
+  plug.ResizeEditor(920, 560, 1.5f, true);
+  plug.GetUI()->OnMouseDown(kKnobArea.MW(), kKnobArea.MH(), {});
+  plug.GetUI()->OnMouseUp(kKnobArea.MW(), kKnobArea.MH(), {});
+  plug.ProcessEditorEvents();
+  plug.EditorDisplayTick();
+  // Once it has read the loss, the editor's descriptor no longer calls the host in.
+  pollfd quiet{plug.EditorEventFd(), POLLIN, 0};
+  EXPECT_EQ(poll(&quiet, 1, 100), 0);
+
+  plug.CloseEditorWindow();
+  EXPECT_EQ(plug.GetUI(), nullptr);
+  XCloseDisplay(host);
+  XSetIOErrorHandler(previous);
+  setenv("DISPLAY", sharedDisplay.c_str(), 1);
 }
