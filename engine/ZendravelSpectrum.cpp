@@ -24,26 +24,23 @@ namespace {
 // The loudest bin of [start, end) relative to full scale: the largest hypot(re, im) / kFullScaleMagnitude,
 // not-a-number magnitudes passed over. hypot is costly, so it is taken only where it can decide the
 // result: a rounded squared magnitude lies within a few units in the last place of the true one, so
-// every bin whose hypot can be the largest has a square within 1e-12 of the largest square. Squares
-// that are not numbers are taken as they come (an infinite part beside a NaN is still an infinite
-// magnitude), and bins of exact zeros can never raise the peak above 0.
+// every bin whose hypot can be the largest has a square within 1e-12 of the largest square, and so
+// within 1e-12 of the largest square before it as well. Squares that are not numbers are taken as
+// they come (an infinite part beside a NaN is still an infinite magnitude), and bins of exact zeros
+// can never raise the peak above 0.
 double PeakOfBins(const std::complex<double>* bins, int start, int end)
 {
   double largestSquare = 0.0;
-  for (int k = start; k < end; ++k)
-  {
-    const double square = bins[k].real() * bins[k].real() + bins[k].imag() * bins[k].imag();
-    if (square > largestSquare)
-      largestSquare = square;
-  }
-  const double threshold = largestSquare * (1.0 - 1e-12);
   double peak = 0.0;
   for (int k = start; k < end; ++k)
   {
     const double re = bins[k].real();
     const double im = bins[k].imag();
-    if (re * re + im * im < threshold || (re == 0.0 && im == 0.0))
+    const double square = re * re + im * im;
+    if (square < largestSquare * (1.0 - 1e-12) || (re == 0.0 && im == 0.0))
       continue;
+    if (square > largestSquare)
+      largestSquare = square;
     const double v = std::hypot(re, im) / kFullScaleMagnitude;
     if (v > peak) // a NaN magnitude is passed over
       peak = v;
