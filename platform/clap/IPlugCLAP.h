@@ -2,10 +2,11 @@
 #pragma once
 
 #include "ClapInstanceInfo.h"
-#include "ClapParamEditQueue.h"
+#include "ClapParamEdit.h"
 #include "ClapPluginHelper.h"
 #include "IPlugAPIBase.h"
 #include "IPlugProcessor.h"
+#include "ParamChangeQueue.h"
 
 #include <memory>
 
@@ -112,7 +113,9 @@ private:
   void CloseDrivenEditor();
 
   std::shared_ptr<const clap_plugin_descriptor> mDescriptor;
-  ClapParamEditQueue<1024> mEditsForHost;
+  // The producer is the main thread; the consumer is whichever thread the host sends events from
+  // (process or flush), never two at once. An edit is taken off only once the host accepted it.
+  ParamChangeQueue<1024, ClapParamEdit> mEditsForHost;
   size_t mConfigIdx = 0;
 
   // Main thread only.
