@@ -13,31 +13,25 @@ const Extension* ClapHostProxy::FindExtension(const char* id) const
   return static_cast<const Extension*>(mHost->get_extension(mHost, id));
 }
 
+template <typename Extension, typename Complete>
+const Extension* ClapHostProxy::FindCompleteExtension(const char* id, Complete complete) const
+{
+  const Extension* extension = FindExtension<Extension>(id);
+  return extension && complete(*extension) ? extension : nullptr;
+}
+
 void ClapHostProxy::FindExtensions()
 {
-  mLog = FindExtension<clap_host_log>(CLAP_EXT_LOG);
-  if (mLog && !mLog->log)
-    mLog = nullptr;
-
-  mThreadCheck = FindExtension<clap_host_thread_check>(CLAP_EXT_THREAD_CHECK);
-  if (mThreadCheck && (!mThreadCheck->is_main_thread || !mThreadCheck->is_audio_thread))
-    mThreadCheck = nullptr;
-
-  mParams = FindExtension<clap_host_params>(CLAP_EXT_PARAMS);
-  if (mParams && !mParams->request_flush)
-    mParams = nullptr;
-
-  mGui = FindExtension<clap_host_gui>(CLAP_EXT_GUI);
-  if (mGui && !mGui->request_resize)
-    mGui = nullptr;
-
-  mTimerSupport = FindExtension<clap_host_timer_support>(CLAP_EXT_TIMER_SUPPORT);
-  if (mTimerSupport && (!mTimerSupport->register_timer || !mTimerSupport->unregister_timer))
-    mTimerSupport = nullptr;
-
-  mPosixFdSupport = FindExtension<clap_host_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT);
-  if (mPosixFdSupport && (!mPosixFdSupport->register_fd || !mPosixFdSupport->unregister_fd))
-    mPosixFdSupport = nullptr;
+  mLog = FindCompleteExtension<clap_host_log>(CLAP_EXT_LOG, [](const auto& e) { return e.log != nullptr; });
+  mThreadCheck = FindCompleteExtension<clap_host_thread_check>(
+    CLAP_EXT_THREAD_CHECK, [](const auto& e) { return e.is_main_thread && e.is_audio_thread; });
+  mParams = FindCompleteExtension<clap_host_params>(CLAP_EXT_PARAMS,
+                                                    [](const auto& e) { return e.request_flush != nullptr; });
+  mGui = FindCompleteExtension<clap_host_gui>(CLAP_EXT_GUI, [](const auto& e) { return e.request_resize != nullptr; });
+  mTimerSupport = FindCompleteExtension<clap_host_timer_support>(
+    CLAP_EXT_TIMER_SUPPORT, [](const auto& e) { return e.register_timer && e.unregister_timer; });
+  mPosixFdSupport = FindCompleteExtension<clap_host_posix_fd_support>(
+    CLAP_EXT_POSIX_FD_SUPPORT, [](const auto& e) { return e.register_fd && e.unregister_fd; });
 
   mTrackInfo = FindExtension<clap_host_track_info>(CLAP_EXT_TRACK_INFO);
   if (!mTrackInfo)

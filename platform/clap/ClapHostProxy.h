@@ -55,6 +55,9 @@ public:
 private:
   template <typename Extension>
   const Extension* FindExtension(const char* id) const;
+  // The extension when the host has it with every function that complete() asks for, otherwise null.
+  template <typename Extension, typename Complete>
+  const Extension* FindCompleteExtension(const char* id, Complete complete) const;
 
   const clap_host* mHost;
   const clap_host_log* mLog = nullptr;

@@ -1,6 +1,8 @@
 // Parameter definition, value snapping, conversions and value texts.
 #include "IParam.h"
 
+#include "BoundedText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -12,10 +14,7 @@ namespace {
 
 std::string CopyText(const char* text)
 {
-  std::string copy(text ? text : "");
-  if (copy.size() > IParam::kMaxTextLength)
-    copy.resize(IParam::kMaxTextLength);
-  return copy;
+  return BoundedText(text, IParam::kMaxTextLength);
 }
 
 int PrecisionOfStep(double step)

@@ -1,6 +1,8 @@
 // Parameters, identity and the parameter block.
 #include "IPluginBase.h"
 
+#include "BoundedText.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -10,10 +12,7 @@ namespace {
 
 std::string CopyName(const char* name)
 {
-  std::string copy(name ? name : "");
-  if (copy.size() > IPluginBase::kMaxNameLength)
-    copy.resize(IPluginBase::kMaxNameLength);
-  return copy;
+  return BoundedText(name, IPluginBase::kMaxNameLength);
 }
 
 } // namespace

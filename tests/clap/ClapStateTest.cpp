@@ -30,7 +30,7 @@ protected:
     InputStream in(bytes);
     return Load(in);
   }
-  std::vector<double> Saved() { return StateValues(Save()); }
+  std::vector<double> Saved() { return ParamBlockValues(Save()); }
 
   ModuleInit init;
   TestHost host;
@@ -44,7 +44,7 @@ TEST_F(ClapState, FreshPluginSavesItsDefaultsIn96Bytes)
 {
   const auto bytes = Save();
   ASSERT_EQ(bytes.size(), 96u);
-  EXPECT_EQ(bytes, StateBytes(kDefaults));
+  EXPECT_EQ(bytes, ParamBlockBytes(kDefaults));
 }
 
 // A host may take fewer bytes per write; the save goes on until all are written.
@@ -54,7 +54,7 @@ TEST_F(ClapState, SaveWritesInALoop)
   {
     OutputStream out;
     out.maxPerWrite = perWrite;
-    EXPECT_EQ(Save(out), StateBytes(kDefaults)) << perWrite;
+    EXPECT_EQ(Save(out), ParamBlockBytes(kDefaults)) << perWrite;
     EXPECT_EQ(out.calls, int((96 + perWrite - 1) / perWrite));
   }
 }
@@ -75,19 +75,19 @@ TEST_F(ClapState, SaveFailsAtTheFirstWriteThatTakesNothing)
 
 TEST_F(ClapState, RoundTrip)
 {
-  ASSERT_TRUE(Load(StateBytes(kStored)));
-  EXPECT_EQ(Save(), StateBytes(kStored));
+  ASSERT_TRUE(Load(ParamBlockBytes(kStored)));
+  EXPECT_EQ(Save(), ParamBlockBytes(kStored));
   EXPECT_EQ(plugin.Value(11), 1.0);
   EXPECT_EQ(plugin.Text(2, plugin.Value(2)), "-6.50 dB");
 }
 
 TEST_F(ClapState, ReadsTheHostsPiecesAndIgnoresBytesBeyondTheBlock)
 {
-  auto withFlag = StateBytes(kStored);
+  auto withFlag = ParamBlockBytes(kStored);
   withFlag.insert(withFlag.end(), {1, 0, 0, 0}); // the 100-byte layout with its bypass flag
   for (size_t perRead : {1u, 5u, 96u, 1000u})
   {
-    ASSERT_TRUE(Load(StateBytes(kDefaults)));
+    ASSERT_TRUE(Load(ParamBlockBytes(kDefaults)));
     InputStream in(withFlag);
     in.maxPerRead = perRead;
     EXPECT_TRUE(Load(in)) << perRead;
@@ -110,18 +110,18 @@ TEST_F(ClapState, LoadedValuesAreClampedAndSteppedValuesRounded)
   {
     auto values = kDefaults;
     values[c.index] = c.stored;
-    ASSERT_TRUE(Load(StateBytes(values)));
+    ASSERT_TRUE(Load(ParamBlockBytes(values)));
     EXPECT_EQ(Saved()[c.index], c.loaded) << "index " << c.index << " stored " << c.stored;
   }
 }
 
 TEST_F(ClapState, ShortStatesApplyTheCompleteValuesAndFail)
 {
-  ASSERT_TRUE(Load(StateBytes(kStored)));
+  ASSERT_TRUE(Load(ParamBlockBytes(kStored)));
   for (size_t size : {40u, 44u})
   {
-    ASSERT_TRUE(Load(StateBytes(kStored)));
-    auto bytes = StateBytes(kDefaults);
+    ASSERT_TRUE(Load(ParamBlockBytes(kStored)));
+    auto bytes = ParamBlockBytes(kDefaults);
     bytes.resize(size);
     EXPECT_FALSE(Load(bytes)) << size;
     std::vector<double> expected = kDefaults;
@@ -134,10 +134,10 @@ TEST_F(ClapState, ShortStatesApplyTheCompleteValuesAndFail)
 
 TEST_F(ClapState, AReadErrorChangesNothing)
 {
-  ASSERT_TRUE(Load(StateBytes(kStored)));
+  ASSERT_TRUE(Load(ParamBlockBytes(kStored)));
   for (size_t perRead : {8u, 256u})
   {
-    InputStream in(StateBytes(kDefaults));
+    InputStream in(ParamBlockBytes(kDefaults));
     in.maxPerRead = perRead;
     in.endValue = -1;
     EXPECT_FALSE(Load(in));

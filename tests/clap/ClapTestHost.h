@@ -1,6 +1,7 @@
 // A small CLAP host for the tests: loads the built module and offers the plug-in a host record, streams and event lists.
 #pragma once
 
+#include "ParamBlockBytes.h"
 #include "clap/ClapAudioPorts.h"
 #include "clap/ClapAudioPortsConfig.h"
 #include "clap/ClapEntry.h"
@@ -204,8 +205,8 @@ struct OutputEvents
   clap_output_events list;
 };
 
-// The state block of twelve values as the module stores it: little-endian doubles.
-std::vector<uint8_t> StateBytes(const std::vector<double>& values);
-std::vector<double> StateValues(const std::vector<uint8_t>& bytes);
+// The state block of twelve values as the module stores it.
+using test_support::ParamBlockBytes;
+using test_support::ParamBlockValues;
 
 } // namespace clap_test

@@ -1,11 +1,12 @@
 // The parameter block: byte layout, short and malformed blocks.
 #include "IPlugHeadless.h"
+#include "ParamBlockBytes.h"
 
-#include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
 
 using namespace iplug;
+using test_support::ParamBlockBytes;
 
 namespace {
 
@@ -29,18 +30,6 @@ private:
   }
 };
 
-std::vector<uint8_t> Block(std::initializer_list<double> values)
-{
-  std::vector<uint8_t> bytes;
-  for (double value : values)
-  {
-    const uint64_t bits = std::bit_cast<uint64_t>(value);
-    for (int b = 0; b < 8; ++b)
-      bytes.push_back(static_cast<uint8_t>(bits >> (8 * b)));
-  }
-  return bytes;
-}
-
 } // namespace
 
 TEST(ParamBlock, WritesLittleEndianDoublesInIndexOrder)
@@ -48,7 +37,7 @@ TEST(ParamBlock, WritesLittleEndianDoublesInIndexOrder)
   ThreeParams plug;
   std::vector<uint8_t> chunk;
   ASSERT_TRUE(plug.SerializeParams(chunk));
-  EXPECT_EQ(chunk, Block({120.0, 1.0, 0.0}));
+  EXPECT_EQ(chunk, ParamBlockBytes({120.0, 1.0, 0.0}));
   // 120.0 is 0x405E000000000000: its least significant byte comes first.
   EXPECT_EQ(chunk[0], 0x00);
   EXPECT_EQ(chunk[7], 0x40);
@@ -58,11 +47,11 @@ TEST(ParamBlock, WritesLittleEndianDoublesInIndexOrder)
 TEST(ParamBlock, AppliesSnappedAndClampedValues)
 {
   ThreeParams plug;
-  EXPECT_EQ(plug.UnserializeParams(Block({123.456, 0.4, 0.5}), 0), 24);
+  EXPECT_EQ(plug.UnserializeParams(ParamBlockBytes({123.456, 0.4, 0.5}), 0), 24);
   EXPECT_EQ(plug.ParamValue(0), 123.456);
   EXPECT_EQ(plug.ParamValue(1), 0.0);
   EXPECT_EQ(plug.ParamValue(2), 1.0);
-  EXPECT_EQ(plug.UnserializeParams(Block({5.0, 1.7, -3.0}), 0), 24);
+  EXPECT_EQ(plug.UnserializeParams(ParamBlockBytes({5.0, 1.7, -3.0}), 0), 24);
   EXPECT_EQ(plug.ParamValue(0), 20.0);
   EXPECT_EQ(plug.ParamValue(1), 1.0);
   EXPECT_EQ(plug.ParamValue(2), 0.0);
@@ -75,7 +64,7 @@ TEST(ParamBlock, ShortBlocksApplyWhatIsCompleteAndFail)
   for (const auto& c : cases)
   {
     ThreeParams plug;
-    std::vector<uint8_t> chunk = Block({500.0, 0.0, 1.0});
+    std::vector<uint8_t> chunk = ParamBlockBytes({500.0, 0.0, 1.0});
     chunk.resize(c.bytes);
     EXPECT_EQ(plug.UnserializeParams(chunk, 0), -1) << c.bytes;
     EXPECT_EQ(plug.ParamValue(0), c.freq) << c.bytes;
@@ -88,7 +77,7 @@ TEST(ParamBlock, StartPositionAndTrailingBytes)
 {
   ThreeParams plug;
   std::vector<uint8_t> chunk = {0xAA, 0xBB};
-  const std::vector<uint8_t> block = Block({300.0, 0.0, 1.0});
+  const std::vector<uint8_t> block = ParamBlockBytes({300.0, 0.0, 1.0});
   chunk.insert(chunk.end(), block.begin(), block.end());
   chunk.push_back(0xCC);
   EXPECT_EQ(plug.UnserializeParams(chunk, 2), 26);
@@ -99,7 +88,7 @@ TEST(ParamBlock, StartPositionAndTrailingBytes)
 TEST(ParamBlock, NaNValuesLeaveParametersAsTheyWere)
 {
   ThreeParams plug;
-  EXPECT_EQ(plug.UnserializeParams(Block({std::nan(""), std::nan(""), 1.0}), 0), 24);
+  EXPECT_EQ(plug.UnserializeParams(ParamBlockBytes({std::nan(""), std::nan(""), 1.0}), 0), 24);
   EXPECT_EQ(plug.ParamValue(0), 120.0);
   EXPECT_EQ(plug.ParamValue(1), 1.0);
   EXPECT_EQ(plug.ParamValue(2), 1.0);
