@@ -3,7 +3,7 @@
 
 #include "ZendravelDisplayAxis.h"
 #include "ZendravelFft.h"
-#include "ZendravelSpectrum.h"
+#include "ZendravelAnalysisStages.h"
 
 void zendravel::ResetAnalyzer()
 {

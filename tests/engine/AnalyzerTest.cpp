@@ -1,6 +1,6 @@
 // The spectrum analyzer: window, capture, levels of known spectra, bin ranges and display-frame publication.
 #include "ZendravelProbe.h"
-#include "ZendravelSpectrum.h"
+#include "ZendravelAnalysisStages.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The analysis window and the reduction of a transformed capture block to display levels.
-#include "ZendravelSpectrum.h"
+#include "ZendravelAnalysisStages.h"
 
 #include "ZendravelConstants.h"
 #include "ZendravelDisplayAxis.h"

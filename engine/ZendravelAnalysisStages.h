@@ -1,4 +1,4 @@
-// The analysis window and the reduction of a transformed capture block to display levels.
+// The analysis stages around the FFT: the window, and the reduction of the transformed capture block to display levels.
 #pragma once
 
 #include "ZendravelConstants.h"
