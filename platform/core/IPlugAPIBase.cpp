@@ -8,6 +8,9 @@ void IPlugAPIBase::OnIdleTick()
   ParamChange change;
   while (mParamChangesForEditor.Pop(change))
     SendParameterValueFromDelegate(change.paramIdx, change.value);
+  if (mParamChangesDropped.exchange(false, std::memory_order_acquire))
+    for (int paramIdx = 0; paramIdx < NParams(); ++paramIdx)
+      SendParameterValueFromDelegate(paramIdx, GetParam(paramIdx)->GetNormalized());
   PollAnalyzer();
 }
 

@@ -4,6 +4,8 @@
 #include "IPluginBase.h"
 #include "ParamChangeQueue.h"
 
+#include <atomic>
+
 namespace iplug {
 
 class IPlugAPIBase : public IPluginBase
@@ -30,11 +32,15 @@ protected:
   // Audio thread: a value the host set during processing, for the editor to show at its next tick.
   void QueueParamChangeForEditor(int paramIdx, double normalizedValue)
   {
-    mParamChangesForEditor.Push({paramIdx, normalizedValue});
+    // A value that finds the queue full must not leave an older one queued as the last word:
+    // the next tick sends every current value after the queued ones.
+    if (!mParamChangesForEditor.Push({paramIdx, normalizedValue}))
+      mParamChangesDropped.store(true, std::memory_order_release);
   }
 
 private:
   ParamChangeQueue<1024> mParamChangesForEditor;
+  std::atomic<bool> mParamChangesDropped{false};
 };
 
 } // namespace iplug

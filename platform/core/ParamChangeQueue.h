@@ -20,8 +20,8 @@ class ParamChangeQueue
   static_assert((Capacity & (Capacity - 1)) == 0, "capacity must be a power of two");
 
 public:
-  // Producer side; never blocks or allocates. An item that finds the queue full is dropped (a
-  // value for the editor shows the next time its parameter moves).
+  // Producer side; never blocks or allocates. An item that finds the queue full is dropped and
+  // the answer is false.
   bool Push(const Item& item)
   {
     const size_t head = mHead.load(std::memory_order_relaxed);

@@ -309,3 +309,23 @@ TEST(EditorLifecycle, EveryParameterValueReachesItsControlsAfterTheLayout)
   EXPECT_DOUBLE_EQ(plug.knob->GetValue(), 0.25);
   EXPECT_DOUBLE_EQ(plug.toggle->GetValue(), 1.0);
 }
+
+TEST(EditorLifecycle, HostValuesQueuedBeyondTheQueuesRoomStillEndAtTheCurrentValue)
+{
+  // With the editor closed a host may give no idle ticks at all, so automation fills the queue
+  // of values for the editor; the later moves find it full.
+  GraphicsTestPlug plug;
+  for (int i = 0; i < 1024; ++i)
+    plug.HostSetsValue(kGain, 12.0);
+  plug.HostSetsValue(kGain, -6.0);
+  plug.HostSetsValue(kMode, 1.0);
+  plug.OpenEditorWindow(0);
+  plug.OnIdleTick();
+  EXPECT_DOUBLE_EQ(plug.knob->GetValue(), 18.0 / 48.0);
+  EXPECT_DOUBLE_EQ(plug.modeSwitch->GetValue(), 1.0);
+
+  // Once drained, the queue carries values one by one again.
+  plug.HostSetsValue(kGain, 0.0);
+  plug.OnIdleTick();
+  EXPECT_DOUBLE_EQ(plug.knob->GetValue(), 0.5);
+}

@@ -75,6 +75,13 @@ public:
 
   void RenderBlock(double**, double**, int) override {}
 
+  // What a wrapper's audio side does with a value the host set during processing.
+  void HostSetsValue(int idx, double value)
+  {
+    GetParam(idx)->Set(value);
+    QueueParamChangeForEditor(idx, GetParam(idx)->GetNormalized());
+  }
+
   void Layout(IGraphics& g)
   {
     ++layouts;
