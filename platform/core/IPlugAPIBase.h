@@ -13,7 +13,8 @@ class IPlugAPIBase : public IPluginBase
 public:
   explicit IPlugAPIBase(const PluginConfigRecord& config) : IPluginBase(config) {}
 
-  // The idle hook: every 20 ms on the main thread, for the object's whole life.
+  // The idle hook: every 20 ms on the main thread, from initialisation on when the host offers a
+  // timer then, else at least while the editor is open.
   virtual void PollAnalyzer() {}
 
   // One tick of the idle timer: the values the audio side queued for the editor first, then the idle hook.

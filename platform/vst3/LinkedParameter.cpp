@@ -33,7 +33,7 @@ LinkedParameter::LinkedParameter(const IParam& param, vst3::ParamID id, vst3::Un
 
 void LinkedParameter::ToString(vst3::ParamValue normalized, vst3::String128 string) const
 {
-  // A NaN from the host would reach an integer conversion in the text rule; it shows as the minimum.
+  // A NaN from the host has no text of its own (it would read "nan"); it shows as the minimum.
   const double n = normalized == normalized ? normalized : 0.0;
   std::string text;
   mParam.FormatParamValue(n, true, text, true);
