@@ -111,7 +111,6 @@ public:
   unsigned long OpenWindow(unsigned long parent);
   // Stops the display tick, deletes every control and destroys the window.
   void CloseWindow();
-  bool WindowIsOpen() const { return mWindowOpen; }
 
   // The display tick: repaints the areas of the dirty controls and puts them on screen.
   void OnDisplayTick();

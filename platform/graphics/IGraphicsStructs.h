@@ -29,14 +29,6 @@ struct IArea
   {
     return {std::max(L, o.L), std::max(T, o.T), std::min(R, o.R), std::min(B, o.B)};
   }
-  constexpr IArea Union(const IArea& o) const
-  {
-    if (Empty())
-      return o;
-    if (o.Empty())
-      return *this;
-    return {std::min(L, o.L), std::min(T, o.T), std::max(R, o.R), std::max(B, o.B)};
-  }
   constexpr IArea Inset(float d) const { return {L + d, T + d, R - d, B - d}; }
   constexpr IArea Offset(float dx, float dy) const { return {L + dx, T + dy, R + dx, B + dy}; }
   constexpr bool operator==(const IArea&) const = default;

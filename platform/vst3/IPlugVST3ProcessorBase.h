@@ -22,8 +22,6 @@ public:
   // The standard arrangement of a channel count, or kEmpty when there is none.
   static vst3::SpeakerArrangement ArrangementForChannels(int channels);
 
-  // The arrangements of the configurations with one input and one output bus of equal width.
-  const std::vector<vst3::SpeakerArrangement>& OfferedArrangements() const { return mOfferedArrangements; }
   // Stereo when offered, else the first offered arrangement.
   vst3::SpeakerArrangement DefaultArrangement() const;
   // One input and one output bus, both of the same offered arrangement.
@@ -50,6 +48,7 @@ private:
   template <typename T>
   void ProcessOrBypass(T** inputs, int nInputs, T** outputs, int nOutputs, int nFrames);
 
+  // The arrangements of the configurations with one input and one output bus of equal width.
   std::vector<vst3::SpeakerArrangement> mOfferedArrangements;
   std::atomic<bool> mBypassed{false};
   // A set-up has stored rate and block size and reset the engine: its buffers are sized.
