@@ -103,7 +103,6 @@ bool IPlugCLAP::PluginActivate(double sampleRate, uint32_t, uint32_t maxFrames)
   if (!std::isfinite(sampleRate) || sampleRate <= 0.0)
     return false;
   SetSampleRate(sampleRate);
-  // Longer blocks run in pieces, so a host that announces huge blocks costs no huge buffers.
   SetBlockSize(static_cast<int>(std::clamp<uint32_t>(maxFrames, 1, kMaxBlockFrames)));
   ResetEngine();
   return true;

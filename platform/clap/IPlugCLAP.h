@@ -17,8 +17,6 @@ class IPlugCLAP : public IPlugAPIBase, public IPlugProcessor, public ClapPluginH
 public:
   IPlugCLAP(const ClapInstanceInfo& info, const PluginConfigRecord& config);
 
-  // The largest block the engine is handed at once; longer host blocks run in pieces.
-  static constexpr uint32_t kMaxBlockFrames = 16384;
   // Periods of the two host timers: the plug-in's idle hook, and the editor's repaint of dirty controls.
   static constexpr uint32_t kIdleTimerMs = 20;
   static constexpr uint32_t kDisplayTickMs = 16;

@@ -15,6 +15,10 @@ public:
   explicit IPlugProcessor(const PluginConfigRecord& config);
   virtual ~IPlugProcessor() = default;
 
+  // The largest block the engine is handed at once; longer host blocks run in pieces, so a host
+  // that announces huge blocks costs no huge buffers.
+  static constexpr int kMaxBlockFrames = 16384;
+
   // The block hook, on the audio thread. Arrays hold one entry per channel of the widest
   // configuration; the first CountConnectedChannels entries carry the host's audio.
   virtual void RenderBlock(double** inputs, double** outputs, int nFrames) = 0;

@@ -52,7 +52,7 @@ bool IPlugVST3ProcessorBase::SetupProcessing(const vst3::ProcessSetup& setup)
     return false;
   mReady.store(false, std::memory_order_relaxed);
   SetSampleRate(setup.sampleRate);
-  SetBlockSize(setup.maxSamplesPerBlock);
+  SetBlockSize(std::clamp(setup.maxSamplesPerBlock, 1, kMaxBlockFrames));
   ResetEngine();
   mReady.store(true, std::memory_order_release);
   return true;

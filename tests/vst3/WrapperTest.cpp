@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -137,15 +138,20 @@ TEST(Wrapper, SetUpAndSwitchingProcessingOffResetTheEngineAndSwitchingOnDoesNot)
   EXPECT_EQ(plug->resets, 2);
 }
 
-// One mono block of 16 frames, processed in place on samples.
-vst3::tresult ProcessInPlace(Probe& plug, std::vector<double>& samples)
+// One mono block, processed in place on samples in their own sample size.
+template <typename T>
+vst3::tresult ProcessInPlace(Probe& plug, std::vector<T>& samples)
 {
-  double* channels[1] = {samples.data()};
+  constexpr bool k64 = std::is_same_v<T, double>;
+  T* channels[1] = {samples.data()};
   vst3::AudioBusBuffers in{}, out{};
   in.numChannels = out.numChannels = 1;
-  in.channelBuffers64 = out.channelBuffers64 = channels;
+  if constexpr (k64)
+    in.channelBuffers64 = out.channelBuffers64 = channels;
+  else
+    in.channelBuffers32 = out.channelBuffers32 = channels;
   vst3::ProcessData data{};
-  data.symbolicSampleSize = vst3::kSample64;
+  data.symbolicSampleSize = k64 ? vst3::kSample64 : vst3::kSample32;
   data.numSamples = static_cast<vst3::int32>(samples.size());
   data.numInputs = data.numOutputs = 1;
   data.inputs = &in;
@@ -165,6 +171,32 @@ TEST(Wrapper, ABlockBeforeAnySetUpIsSilentAndNeverReachesTheEngine)
   ASSERT_EQ(plug->setupProcessing(setup), vst3::kResultOk);
   EXPECT_EQ(ProcessInPlace(*plug.probe, samples), vst3::kResultOk);
   EXPECT_EQ(plug->renders, 1);
+}
+
+TEST(Wrapper, AnnouncedBlockSizesAreHeldBetweenOneFrameAndTheLargestPiece)
+{
+  ProbeRef plug;
+  vst3::ProcessSetup setup = StereoSetup();
+  const struct
+  {
+    vst3::int32 announced;
+    int blockSize;
+  } cases[] = {{0, 1}, {-5, 1}, {64, 64}, {16384, 16384}, {1 << 20, 16384}};
+  for (const auto& c : cases)
+  {
+    setup.maxSamplesPerBlock = c.announced;
+    ASSERT_EQ(plug->setupProcessing(setup), vst3::kResultOk) << c.announced;
+    EXPECT_EQ(plug->MaxBlockSize(), c.blockSize) << c.announced;
+  }
+
+  // 32-bit blocks after a set-up that announced no frames still reach the engine, a frame at a time.
+  setup.symbolicSampleSize = vst3::kSample32;
+  setup.maxSamplesPerBlock = 0;
+  ASSERT_EQ(plug->setupProcessing(setup), vst3::kResultOk);
+  std::vector<float> samples(16, 0.5f);
+  const int renders = plug->renders;
+  EXPECT_EQ(ProcessInPlace(*plug.probe, samples), vst3::kResultOk);
+  EXPECT_EQ(plug->renders - renders, 16);
 }
 
 TEST(Wrapper, ExceptionsFromThePlugInStayInsideAndAnswerFailure)
