@@ -14,6 +14,22 @@ namespace {
 
 constexpr vst3::int32 kStateReadSize = 128;
 
+// A stream may take fewer bytes per call than offered; false once a call fails or takes none. A
+// stream that does not say how many it took is taken to have taken all.
+bool WriteAll(vst3::IBStream& stream, const uint8_t* bytes, size_t size)
+{
+  size_t written = 0;
+  while (written < size)
+  {
+    const auto offered = static_cast<vst3::int32>(std::min<size_t>(size - written, INT32_MAX));
+    vst3::int32 taken = offered;
+    if (stream.write(const_cast<uint8_t*>(bytes + written), offered, &taken) != vst3::kResultOk || taken <= 0)
+      return false;
+    written += static_cast<size_t>(std::min(taken, offered));
+  }
+  return true;
+}
+
 } // namespace
 
 IPlugVST3::IPlugVST3(const Vst3InstanceInfo&, const PluginConfigRecord& config)
@@ -234,10 +250,9 @@ vst3::tresult IPlugVST3::SaveComponentState(vst3::IBStream* state)
     std::vector<uint8_t> chunk;
     if (!SerializeParams(chunk))
       return vst3::kResultFalse;
-    state->write(chunk.data(), static_cast<vst3::int32>(chunk.size()), nullptr);
-    uint8_t flag[4] = {static_cast<uint8_t>(IsBypassed() ? 1 : 0), 0, 0, 0};
-    state->write(flag, sizeof(flag), nullptr);
-    return vst3::kResultOk;
+    const uint8_t flag[4] = {static_cast<uint8_t>(IsBypassed() ? 1 : 0), 0, 0, 0};
+    return WriteAll(*state, chunk.data(), chunk.size()) && WriteAll(*state, flag, sizeof(flag)) ? vst3::kResultOk
+                                                                                                 : vst3::kResultFalse;
   }
   catch (...)
   {

@@ -61,14 +61,18 @@ public:
   vst3::tresult write(void* buffer, vst3::int32 numBytes, vst3::int32* numBytesWritten) override
   {
     ++writes;
+    // Like a full disk: the bytes up to failWritesFrom are taken, then the call fails.
+    const size_t wanted = std::min(static_cast<size_t>(std::max(numBytes, 0)), maxWriteSize);
+    const size_t count = pos + wanted > failWritesFrom ? std::max(failWritesFrom, pos) - pos : wanted;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
-    if (pos + numBytes > data.size())
-      data.resize(pos + numBytes);
-    std::memcpy(data.data() + pos, bytes, numBytes);
-    pos += numBytes;
+    if (pos + count > data.size())
+      data.resize(pos + count);
+    if (count > 0)
+      std::memcpy(data.data() + pos, bytes, count);
+    pos += count;
     if (numBytesWritten)
-      *numBytesWritten = numBytes;
-    return vst3::kResultOk;
+      *numBytesWritten = static_cast<vst3::int32>(count);
+    return count == wanted ? vst3::kResultOk : vst3::kResultFalse;
   }
   vst3::tresult seek(vst3::int64 offset, vst3::int32 mode, vst3::int64* result) override
   {
@@ -92,6 +96,8 @@ public:
   size_t pos = 0;
   size_t maxReadSize = std::numeric_limits<size_t>::max();
   size_t failReadsFrom = std::numeric_limits<size_t>::max();
+  size_t maxWriteSize = std::numeric_limits<size_t>::max();
+  size_t failWritesFrom = std::numeric_limits<size_t>::max();
   bool failAtEnd = false;
   int reads = 0;
   int writes = 0;

@@ -50,6 +50,35 @@ TEST(State, AFreshEffectSavesTheDefaultsAndAClearedBypassFlag)
   EXPECT_EQ(effect.component->getState(nullptr), vst3::kResultFalse);
 }
 
+TEST(State, ASaveReportsAStreamThatTakesFewerBytesOrFails)
+{
+  const std::vector<uint8_t> expected = WithFlag(Block({kDefaults.begin(), kDefaults.end()}), 0);
+  const size_t all = std::numeric_limits<size_t>::max();
+  const struct
+  {
+    const char* what;
+    size_t maxWriteSize;
+    size_t failWritesFrom;
+    vst3::tresult result;
+  } cases[] = {
+    {"in pieces of 7 bytes", 7, all, vst3::kResultOk},
+    {"failing within the parameter block", all, 40, vst3::kResultFalse},
+    {"failing at the flag", all, 97, vst3::kResultFalse},
+  };
+  for (const auto& c : cases)
+  {
+    EffectInstance effect;
+    MemoryStream stream;
+    stream.maxWriteSize = c.maxWriteSize;
+    stream.failWritesFrom = c.failWritesFrom;
+    EXPECT_EQ(effect.component->getState(&stream), c.result) << c.what;
+    if (c.result == vst3::kResultOk)
+    {
+      EXPECT_EQ(stream.data, expected) << c.what;
+    }
+  }
+}
+
 TEST(State, ABypassedEffectSavesFlagOne)
 {
   EffectInstance effect;
