@@ -178,6 +178,10 @@ inline void Butterfly(typename Points<Lanes>::Vec& u, typename Points<Lanes>::Ve
 // own cursor of the stage's recurrence, started c len/2 steps in, so every factor is the one the
 // single recurrence from (1, 0) would give at that index. The starting points are worked out once
 // per transform and serve every block the pass runs over.
+//
+// Finding them walks each stage's recurrence, one product waiting for the one before; for the last
+// pass that is thousands of products. The stages' walks are independent, so they run side by side
+// and the wait is that of the longest walk alone rather than of all of them in turn.
 struct FusedPass
 {
   static constexpr int kMaxDepth = 3;
@@ -186,16 +190,27 @@ struct FusedPass
   FusedPass(size_t firstLen, int stages) : len(firstLen), depth(stages)
   {
     const size_t spacing = len / 2;
+    Twiddle w[kMaxDepth];
     for (int j = 0; j < depth; ++j)
     {
       steps[j] = StageStep(len << j);
-      Twiddle w{1.0, 0.0};
-      for (int c = 0; c < (1 << j); ++c)
-      {
-        starts[j][c] = w;
-        for (size_t k = 0; k < spacing && c + 1 < (1 << j); ++k)
-          w = Next(w, steps[j]);
-      }
+      w[j] = {1.0, 0.0};
+    }
+    const int lastCursor = (1 << (depth - 1)) - 1;
+    for (int c = 0;; ++c)
+    {
+      for (int j = 0; j < depth; ++j)
+        if (c < (1 << j))
+          starts[j][c] = w[j];
+      if (c == lastCursor)
+        break;
+      // Only the stages with a cursor beyond c walk on. Unrolled over the fixed most stages, the
+      // loop keeps each stage's factor in registers.
+      for (size_t k = 0; k < spacing; ++k)
+#pragma GCC unroll 3
+        for (int j = 0; j < kMaxDepth; ++j)
+          if (j < depth && c + 1 < (1 << j))
+            w[j] = Next(w[j], steps[j]);
     }
   }
 
