@@ -1,18 +1,15 @@
 // Cost of a stereo block of 64 frames at 48 kHz as a fraction of the time that block lasts.
+#include "BlockTimer.h"
 #include "zendravel.h"
 
-#include <algorithm>
-#include <benchmark/benchmark.h>
-#include <chrono>
 #include <cmath>
 #include <vector>
 
 namespace {
 
-constexpr double kSampleRate = 48000.0;
-constexpr int kFrames = 64;
+constexpr double kSampleRate = kBudgetSampleRate;
+constexpr int kFrames = kBudgetFrames;
 constexpr int kBlocksPerCapture = kFftSize / kFrames;
-constexpr double kBlockSeconds = kFrames / kSampleRate;
 
 class StereoEngine
 {
@@ -64,34 +61,6 @@ private:
   const double* mInPtrs[2];
   double* mOutPtrs[2];
   int64_t mFrame = 0;
-};
-
-using Clock = std::chrono::steady_clock;
-
-// Times one block: the iteration's time, and its share of the time the block lasts.
-class BlockTimer
-{
-public:
-  explicit BlockTimer(benchmark::State& state) : mState(state) {}
-  ~BlockTimer()
-  {
-    const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(mState.iterations(), 1));
-    mState.counters["budget_fraction"] = mSeconds / iterations / kBlockSeconds;
-  }
-
-  template <typename F>
-  void Time(F&& block)
-  {
-    const auto start = Clock::now();
-    block();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    mSeconds += seconds;
-    mState.SetIterationTime(seconds);
-  }
-
-private:
-  benchmark::State& mState;
-  double mSeconds = 0.0;
 };
 
 // Steady blocks with the capture running; the reset before a capture fills keeps the analysis out.
