@@ -8,8 +8,13 @@
 void zendravel::ResetAnalyzer()
 {
   // The capture is sized last: a capture block that exists means the window and FFT buffer do too.
-  mAnalyzerWindow.resize(kFftSize);
-  FillBlackmanHarrisWindow(mAnalyzerWindow);
+  // The window never changes, so only the first reset (at set-up or activation, on the main
+  // thread) computes it; a host's reset on the audio thread then clears the capture alone.
+  if (mAnalyzerWindow.size() != static_cast<size_t>(kFftSize))
+  {
+    mAnalyzerWindow.resize(kFftSize);
+    FillBlackmanHarrisWindow(mAnalyzerWindow);
+  }
   mFftBuffer.resize(kFftSize);
   mAnalyzerSamples.assign(kFftSize, 0.0);
   mAnalyzerPos = 0;
