@@ -104,6 +104,8 @@ bool IPlugCLAP::PluginActivate(double sampleRate, uint32_t, uint32_t maxFrames)
     return false;
   SetSampleRate(sampleRate);
   SetBlockSize(static_cast<int>(std::clamp<uint32_t>(maxFrames, 1, kMaxBlockFrames)));
+  // The selected configuration's ports are what the blocks will carry: the reset builds for them here.
+  AnnounceConnections(ConfigChannels(mConfigIdx, kInput), ConfigChannels(mConfigIdx, kOutput));
   ResetEngine();
   return true;
 }

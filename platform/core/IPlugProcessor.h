@@ -43,6 +43,14 @@ protected:
   void SetBlockSize(int maxFrames);
   // A new bus arrangement: no channel is connected until the next block.
   void ClearConnections() { mConnected[kInput] = mConnected[kOutput] = 0; }
+  // Main thread, outside processing: marks the channels that the host's configuration connects, so
+  // that a reset before the first block prepares the engine for that block on this thread. Blocks
+  // mark the channels they carry all the same.
+  void AnnounceConnections(int nInputs, int nOutputs)
+  {
+    MarkConnections(kInput, nInputs);
+    MarkConnections(kOutput, nOutputs);
+  }
 
   // Audio thread: marks the first nInputs/nOutputs channels connected, attaches the host's
   // buffers and calls RenderBlock with denormals flushed to zero. 32-bit buffers pass through

@@ -179,12 +179,33 @@ vst3::tresult IPlugVST3::setupProcessing(vst3::ProcessSetup& setup)
 {
   try
   {
-    return SetupProcessing(setup) ? vst3::kResultOk : vst3::kResultFalse;
+    return SetupProcessing(setup, ArrangedChannels(vst3::kInput), ArrangedChannels(vst3::kOutput)) ? vst3::kResultOk
+                                                                                                  : vst3::kResultFalse;
   }
   catch (...)
   {
     return vst3::kInternalError;
   }
+}
+
+vst3::tresult IPlugVST3::setActive(vst3::TBool state)
+{
+  try
+  {
+    if (state)
+      ActivateArrangement(ArrangedChannels(vst3::kInput), ArrangedChannels(vst3::kOutput));
+    return SingleComponentEffect::setActive(state);
+  }
+  catch (...)
+  {
+    return vst3::kInternalError;
+  }
+}
+
+int IPlugVST3::ArrangedChannels(vst3::BusDirection dir)
+{
+  const std::vector<AudioBus>& buses = AudioBuses(dir);
+  return !buses.empty() && buses.front().active ? vst3::ChannelCount(buses.front().arrangement) : 0;
 }
 
 vst3::tresult IPlugVST3::setProcessing(vst3::TBool state)

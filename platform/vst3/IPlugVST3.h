@@ -40,7 +40,9 @@ public:
                                    vst3::SpeakerArrangement* outputs, vst3::int32 numOuts) override;
   vst3::tresult canProcessSampleSize(vst3::int32 symbolicSampleSize) override;
   vst3::uint32 getLatencySamples() override;
+  // Set-up and activation prepare the engine for the arranged buses' channels on the main thread.
   vst3::tresult setupProcessing(vst3::ProcessSetup& setup) override;
+  vst3::tresult setActive(vst3::TBool state) override;
   vst3::tresult setProcessing(vst3::TBool state) override;
   vst3::tresult process(vst3::ProcessData& data) override;
   vst3::uint32 getTailSamples() override;
@@ -86,6 +88,8 @@ protected:
 private:
   void OnParamChangeFromProcessor(vst3::ParamID id, double normalizedValue) override;
   IParam* ParamOfId(vst3::ParamID id);
+  // The channels the main bus of that direction carries: its arrangement's while it is active, else none.
+  int ArrangedChannels(vst3::BusDirection dir);
 
   IdleTimer mIdleTimer;
   bool mIdleTimerOfView = false;

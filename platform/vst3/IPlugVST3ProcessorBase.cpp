@@ -46,16 +46,27 @@ bool IPlugVST3ProcessorBase::AcceptsArrangements(const vst3::SpeakerArrangement*
   return std::find(mOfferedArrangements.begin(), mOfferedArrangements.end(), inputs[0]) != mOfferedArrangements.end();
 }
 
-bool IPlugVST3ProcessorBase::SetupProcessing(const vst3::ProcessSetup& setup)
+bool IPlugVST3ProcessorBase::SetupProcessing(const vst3::ProcessSetup& setup, int nInputs, int nOutputs)
 {
   if (setup.symbolicSampleSize != vst3::kSample32 && setup.symbolicSampleSize != vst3::kSample64)
     return false;
   mReady.store(false, std::memory_order_relaxed);
   SetSampleRate(setup.sampleRate);
   SetBlockSize(std::clamp(setup.maxSamplesPerBlock, 1, kMaxBlockFrames));
+  AnnounceConnections(nInputs, nOutputs);
   ResetEngine();
   mReady.store(true, std::memory_order_release);
   return true;
+}
+
+void IPlugVST3ProcessorBase::ActivateArrangement(int nInputs, int nOutputs)
+{
+  // Before a set-up the engine is not called, and the set-up announces the arrangement itself.
+  if (!mReady.load(std::memory_order_relaxed) ||
+      (CountConnectedChannels(kInput) == nInputs && CountConnectedChannels(kOutput) == nOutputs))
+    return;
+  AnnounceConnections(nInputs, nOutputs);
+  ResetEngine();
 }
 
 void IPlugVST3ProcessorBase::SetProcessingState(bool processing)

@@ -31,8 +31,12 @@ public:
   bool IsBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
 
 protected:
-  // Main thread: stores rate and block size, then resets; false for a sample size other than 32 or 64 bits.
-  bool SetupProcessing(const vst3::ProcessSetup& setup);
+  // Main thread: stores rate and block size, announces the arranged buses' channels, then resets;
+  // false for a sample size other than 32 or 64 bits.
+  bool SetupProcessing(const vst3::ProcessSetup& setup, int nInputs, int nOutputs);
+  // Main thread, as the host activates: an arrangement set after the set-up was not yet announced
+  // to a reset, so it is announced now and the engine reset again; otherwise nothing happens.
+  void ActivateArrangement(int nInputs, int nOutputs);
   // Switching processing off resets the engine; switching it on does nothing.
   void SetProcessingState(bool processing);
   // Audio thread: the last point of each queue; the bypass queue sets the bypass flag, every other
