@@ -41,17 +41,31 @@ void zendravel::AnalyzeSpectrum()
     mFftBuffer[i] = {mAnalyzerWindow[i] * mAnalyzerSamples[i], 0.0};
   FftInPlace(mFftBuffer);
 
-  const int frame = mDisplayWriteIndex.load(std::memory_order_relaxed);
   SpectrumToLevels(mFftBuffer.data(), DesignSampleRate(), IsLinearAxis(ParamValue(kRtaScale)),
-                   mDisplayFrames[frame].data());
-  // The reader copies the ready frame; the write index never points at it, so the frame is complete.
-  mDisplayReadyIndex.store(frame, std::memory_order_release);
-  mDisplayWriteIndex.store((frame + 1) % kDisplayFrameCount, std::memory_order_relaxed);
+                   mDisplayFrames[mDisplayWriteIndex.load(std::memory_order_relaxed)].data());
+  PublishDisplayFrame();
 }
 
-void zendravel::CopyDisplayFrame(std::array<float, kDisplayPoints>& frame) const
+void zendravel::PublishDisplayFrame()
 {
-  frame = mDisplayFrames[mDisplayReadyIndex.load(std::memory_order_acquire)];
+  // Release: a reader that takes this frame sees all of it. Acquire: the frame handed back in
+  // exchange, which the reader may have held before, is read to the end before it is written again.
+  const int32_t written = mDisplayWriteIndex.load(std::memory_order_relaxed);
+  const int32_t replaced = mDisplayReadyIndex.exchange(written | kDisplayFrameFresh, std::memory_order_acq_rel);
+  mDisplayWriteIndex.store(replaced & kDisplayFrameMask, std::memory_order_relaxed);
+}
+
+const std::array<float, kDisplayPoints>& zendravel::TakeNewestDisplayFrame()
+{
+  // Only the reader clears the fresh mark, so a frame seen fresh is still there for the exchange.
+  if (mDisplayReadyIndex.load(std::memory_order_relaxed) & kDisplayFrameFresh)
+    mDisplayReadIndex = mDisplayReadyIndex.exchange(mDisplayReadIndex, std::memory_order_acq_rel) & kDisplayFrameMask;
+  return mDisplayFrames[mDisplayReadIndex];
+}
+
+void zendravel::CopyDisplayFrame(std::array<float, kDisplayPoints>& frame)
+{
+  frame = TakeNewestDisplayFrame();
 }
 
 void zendravel::PollAnalyzer()

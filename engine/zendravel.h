@@ -27,7 +27,7 @@ public:
   // analyzer's axis, as levels 0..1 for -24..+24 dB.
   void ComputeEqCurve(float* values, int count) const;
   // Editor thread: copies the newest complete display frame.
-  void CopyDisplayFrame(std::array<float, kDisplayPoints>& frame) const;
+  void CopyDisplayFrame(std::array<float, kDisplayPoints>& frame);
   // A band's centre frequency before the design's sample-rate limit: the parameter, times the
   // Playrate value when the EQ follows it, held within 20 Hz..20 kHz.
   double EffectiveBandFrequency(int paramIdx) const;
@@ -59,6 +59,10 @@ private:
   void ResetAnalyzer();
   void CaptureAnalyzerSample(double frameSum, int outputChannels);
   void AnalyzeSpectrum();
+  // Audio thread: the frame at mDisplayWriteIndex, now complete, becomes the newest.
+  void PublishDisplayFrame();
+  // Editor thread: the newest complete frame, which stays the reader's, and whole, until the next call.
+  const std::array<float, kDisplayPoints>& TakeNewestDisplayFrame();
 
   // One more frame recorded. At the int32 limit the count and the read position move back together
   // by whole ring lengths: slots, lags and the warm-up and placement rules see no difference.
@@ -84,7 +88,15 @@ private:
   std::vector<double> mAnalyzerWindow;
   std::vector<std::complex<double>> mFftBuffer;
   int32_t mAnalyzerPos = 0;
+  // The display frames pass between the audio thread and the editor without a lock: each frame
+  // belongs to one side at a time. The writer fills mDisplayWriteIndex, the reader holds
+  // mDisplayReadIndex, and mDisplayReadyIndex names the third, the newest complete frame, with
+  // kDisplayFrameFresh while the reader has not taken it. Each side trades its frame for the ready
+  // one in a single exchange, so the three indices always name three different frames.
+  static constexpr int32_t kDisplayFrameFresh = 4;
+  static constexpr int32_t kDisplayFrameMask = 3;
   std::array<std::array<float, kDisplayPoints>, kDisplayFrameCount> mDisplayFrames{};
   std::atomic<int32_t> mDisplayReadyIndex{0};
   std::atomic<int32_t> mDisplayWriteIndex{1};
+  int32_t mDisplayReadIndex = 2;
 };

@@ -11,9 +11,7 @@ struct ZendravelProbe
 {
   static void PublishFrame(zendravel& p, const std::array<float, kDisplayPoints>& levels)
   {
-    const int32_t frame = p.mDisplayWriteIndex.load();
-    p.mDisplayFrames[frame] = levels;
-    p.mDisplayReadyIndex.store(frame, std::memory_order_release);
-    p.mDisplayWriteIndex.store((frame + 1) % kDisplayFrameCount);
+    p.mDisplayFrames[p.mDisplayWriteIndex.load()] = levels;
+    p.PublishDisplayFrame();
   }
 };

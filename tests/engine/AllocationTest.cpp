@@ -79,8 +79,8 @@ TEST(Allocation, SteadyProcessingAllocatesNothing)
   EXPECT_EQ(during, 0u);
   // One analysis on each path.
   EXPECT_EQ(published[0], 1);
-  EXPECT_EQ(published[1], 2);
-  EXPECT_EQ(published[2], 0);
+  EXPECT_EQ(published[1], 0);
+  EXPECT_EQ(published[2], 1);
 }
 
 TEST(Allocation, EditorSideReadsAllocateNothing)

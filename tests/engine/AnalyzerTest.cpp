@@ -107,40 +107,73 @@ TEST(Analyzer, CapturePausesWhileOffAndResumesWhereItStood)
   EXPECT_EQ(P::Samples(host.Plugin())[1000], 0.125);
 }
 
-TEST(Analyzer, FullCaptureAnalysesOnceAndPublishesInRotation)
+TEST(Analyzer, FullCaptureAnalysesOnceAndPublishesTheFrame)
 {
   EngineHarness host;
   const zendravel& plug = host.Plugin();
   EXPECT_EQ(P::ReadyIndex(plug), 0);
   EXPECT_EQ(P::WriteIndex(plug), 1);
+  EXPECT_FALSE(P::ReadyIsFresh(plug));
 
   // A block of 32768 frames less one: no analysis yet.
   host.ProcessMono(std::vector<double>(kFftSize - 1, 0.0));
   EXPECT_EQ(P::ReadyIndex(plug), 0);
+  EXPECT_FALSE(P::ReadyIsFresh(plug));
   // The 32768th frame and two more in the same block: one analysis, then capture from index 0.
   host.ProcessMono({0.0, 0.75, 0.5});
   EXPECT_EQ(P::ReadyIndex(plug), 1);
-  EXPECT_EQ(P::WriteIndex(plug), 2);
+  EXPECT_TRUE(P::ReadyIsFresh(plug));
   EXPECT_EQ(P::AnalyzerPos(plug), 2);
   EXPECT_EQ(P::Samples(plug)[0], 0.75);
 
-  const int expected[][2] = {{2, 0}, {0, 1}, {1, 2}};
-  for (const auto& indices : expected)
-  {
-    host.ProcessMono(std::vector<double>(kFftSize, 0.0));
-    EXPECT_EQ(P::ReadyIndex(plug), indices[0]);
-    EXPECT_EQ(P::WriteIndex(plug), indices[1]);
-  }
   // A reset leaves the display frames and their indices alone.
+  const int32_t write = P::WriteIndex(plug);
   host.Plugin().Activate(48000.0, 4096);
   EXPECT_EQ(P::ReadyIndex(plug), 1);
-  EXPECT_EQ(P::WriteIndex(plug), 2);
+  EXPECT_TRUE(P::ReadyIsFresh(plug));
+  EXPECT_EQ(P::WriteIndex(plug), write);
+}
+
+// Each side trades its own frame for the ready one: the writer at every publication, the reader
+// only for a frame it has not taken yet. The three indices always name three different frames.
+TEST(Analyzer, DisplayFramesChangeHandsOnlyThroughTheReadyFrame)
+{
+  EngineHarness host;
+  zendravel& plug = host.Plugin();
+  enum Step { kPublish, kTake };
+  struct Case
+  {
+    Step step;
+    int32_t ready, write, read;
+    bool fresh;
+  };
+  const Case cases[] = {
+    {kTake, 0, 1, 2, false},    // nothing published: the reader keeps its frame of zeros
+    {kPublish, 1, 0, 2, true},  // the written frame is ready, the replaced one is written next
+    {kPublish, 0, 1, 2, true},  // a frame nobody took is written again; the reader's is not
+    {kTake, 2, 1, 0, false},    // the reader takes the newest and hands back its own
+    {kTake, 2, 1, 0, false},    // nothing newer: it keeps what it holds
+    {kPublish, 1, 2, 0, true},
+    {kTake, 0, 2, 1, false},
+    {kPublish, 2, 0, 1, true},
+  };
+  for (const Case& c : cases)
+  {
+    if (c.step == kPublish)
+      P::Publish(plug);
+    else
+      P::TakeNewest(plug);
+    EXPECT_EQ(P::ReadyIndex(plug), c.ready);
+    EXPECT_EQ(P::WriteIndex(plug), c.write);
+    EXPECT_EQ(P::ReadIndex(plug), c.read);
+    EXPECT_EQ(P::ReadyIsFresh(plug), c.fresh);
+  }
 }
 
 TEST(Analyzer, SilenceShowsTheFloorAndASineShowsItsLevel)
 {
   EngineHarness host;
-  const zendravel& plug = host.Plugin();
+  zendravel& plug = host.Plugin();
   host.ProcessMono(std::vector<double>(kFftSize, 0.0));
   std::array<float, kDisplayPoints> frame{};
   frame.fill(-1.0f);

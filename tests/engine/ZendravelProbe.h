@@ -3,6 +3,7 @@
 
 #include "zendravel.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -20,9 +21,20 @@ struct ZendravelProbe
   static const std::vector<double>& Window(const zendravel& p) { return p.mAnalyzerWindow; }
   static size_t FftBufferSize(const zendravel& p) { return p.mFftBuffer.size(); }
   static int32_t AnalyzerPos(const zendravel& p) { return p.mAnalyzerPos; }
-  static int32_t ReadyIndex(const zendravel& p) { return p.mDisplayReadyIndex.load(); }
+  static int32_t ReadyIndex(const zendravel& p) { return p.mDisplayReadyIndex.load() & zendravel::kDisplayFrameMask; }
+  static bool ReadyIsFresh(const zendravel& p) { return p.mDisplayReadyIndex.load() & zendravel::kDisplayFrameFresh; }
   static int32_t WriteIndex(const zendravel& p) { return p.mDisplayWriteIndex.load(); }
+  static int32_t ReadIndex(const zendravel& p) { return p.mDisplayReadIndex; }
   static const float* DisplayFrame(const zendravel& p, int index) { return p.mDisplayFrames[index].data(); }
+
+  // The display-frame exchange on its own: the writer's side as the analysis uses it, fill then
+  // publish, and the reader's side as the editor uses it.
+  static std::array<float, kDisplayPoints>& FrameToWrite(zendravel& p)
+  {
+    return p.mDisplayFrames[p.mDisplayWriteIndex.load(std::memory_order_relaxed)];
+  }
+  static void Publish(zendravel& p) { p.PublishDisplayFrame(); }
+  static const std::array<float, kDisplayPoints>& TakeNewest(zendravel& p) { return p.TakeNewestDisplayFrame(); }
 
   // Puts the write count and the read head where a long run, or a given lag, would have them.
   static void SetHead(zendravel& p, int32_t writeCount, double readPos, bool primed)
