@@ -3,11 +3,12 @@
 #include "FailingAllocator.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace clap_test;
 
 // Blocks with parameter events, 32- and 64-bit, and a reset between blocks: nothing allocates
-// once the first block has sized the engine for its channels.
+// on the audio thread from the first block on, as activation sized the engine for the ports.
 TEST(ClapAllocation, RunningBlocksAllocateNothing)
 {
   ModuleInit init;
@@ -29,9 +30,9 @@ TEST(ClapAllocation, RunningBlocksAllocateNothing)
   OutputEvents out;
   out.events.reserve(16);
   const clap_process first{0, 256, nullptr, &buffer64, &buffer64, 1, 1, &none.list, &out.list};
-  ASSERT_EQ(plugin->process(plugin.Get(), &first), CLAP_PROCESS_CONTINUE);
-
   const long before = AllocationCount();
+  ASSERT_EQ(plugin->process(plugin.Get(), &first), CLAP_PROCESS_CONTINUE);
+  EXPECT_EQ(AllocationCount(), before) << "the first block after activation";
   for (int block = 0; block < 200; ++block)
   {
     clap_audio_buffer* buffer = block % 2 ? &buffer32 : &buffer64;
@@ -46,6 +47,47 @@ TEST(ClapAllocation, RunningBlocksAllocateNothing)
   EXPECT_EQ(AllocationCount(), beforeReset) << "the host's reset on the audio thread";
   plugin->stop_processing(plugin.Get());
   plugin->deactivate(plugin.Get());
+}
+
+// A host selects a configuration, activates and processes: whatever the width and the rate, and
+// also when it activates again in another configuration, the first block allocates nothing.
+TEST(ClapAllocation, TheFirstBlockAfterAnActivationAllocatesNothing)
+{
+  ModuleInit init;
+  TestHost host;
+  Plugin plugin(host.Host());
+  const auto& configs = plugin.Ext<clap_plugin_audio_ports_config>(CLAP_EXT_AUDIO_PORTS_CONFIG);
+  struct Case
+  {
+    clap_id config;
+    uint32_t channels;
+    double sampleRate;
+  };
+  const Case cases[] = {{1, 2, 48000.0}, {0, 1, 44100.0}, {4, 8, 96000.0}, {2, 4, 48000.0}, {1, 2, 96000.0}};
+  for (const Case& c : cases)
+  {
+    ASSERT_TRUE(configs.select(plugin.Get(), c.config));
+    ASSERT_TRUE(plugin->activate(plugin.Get(), c.sampleRate, 1, 64));
+    ASSERT_TRUE(plugin->start_processing(plugin.Get()));
+    std::vector<std::vector<float>> inputs(c.channels, std::vector<float>(64, 0.5f));
+    std::vector<std::vector<float>> outputs(c.channels, std::vector<float>(64, 0.0f));
+    std::vector<float*> inChannels, outChannels;
+    for (uint32_t ch = 0; ch < c.channels; ++ch)
+    {
+      inChannels.push_back(inputs[ch].data());
+      outChannels.push_back(outputs[ch].data());
+    }
+    clap_audio_buffer in{inChannels.data(), nullptr, c.channels, 0, 0};
+    clap_audio_buffer out{outChannels.data(), nullptr, c.channels, 0, 0};
+    const clap_process first{0, 64, nullptr, &in, &out, 1, 1, nullptr, nullptr};
+
+    const long before = AllocationCount();
+    ASSERT_EQ(plugin->process(plugin.Get(), &first), CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ(AllocationCount(), before) << c.channels << " channels at " << c.sampleRate << " Hz";
+    EXPECT_EQ(outputs[c.channels - 1][63], 0.5f) << "the last channel passed through the engine";
+    plugin->stop_processing(plugin.Get());
+    plugin->deactivate(plugin.Get());
+  }
 }
 
 TEST(ClapAllocation, EveryFailingAllocationInCreateLeavesNothingBehind)
