@@ -27,6 +27,13 @@ public:
     SetBlockSize(maxFrames);
     ResetEngine();
   }
+  // The same for a host whose configuration connects that many channels each way, announced
+  // before the reset as the CLAP and VST3 wrappers announce them.
+  void Activate(double sampleRate, int maxFrames, int channels)
+  {
+    AnnounceConnections(channels, channels);
+    Activate(sampleRate, maxFrames);
+  }
 
   using IPlugProcessor::ClearConnections;
   using IPlugProcessor::PassThroughBuffers;

@@ -1,4 +1,4 @@
-// The audio thread allocates only when the rings are rebuilt: steady blocks, analyses and resets allocate nothing.
+// The audio thread allocates only when the rings are rebuilt: from the first block after an activation on, blocks, analyses, jumps and resets allocate nothing.
 #include "CountingAllocator.h"
 #include "ZendravelProbe.h"
 
@@ -110,9 +110,8 @@ TEST(Allocation, SteadyProcessingAllocatesNothing)
     return publications - before;
   };
   host.Set(kB1Gain, 6.0);
-  // The harness activates without announcing channels, so the first stereo block rebuilds; the
-  // wrappers' activations, which announce them, are counted in the CLAP and VST3 host tests.
-  blocks.Run(4);
+  // Activated as a host does it, for stereo: from the first block on nothing allocates.
+  plug.Activate(48000.0, StereoBlocks::kFrames, 2);
 
   const size_t before = AllocationCount();
   // Pass-through long enough to fill the rings, so that the stage starts L - X - 2 frames behind.
