@@ -278,7 +278,11 @@ unsigned long IGraphicsLinux::PlatformOpenWindow(unsigned long parent)
     return 0;
   xw->WatchForLoss();
 
-  SetScreenScale(DisplayFactorFromDpi(ReadXftDpi(xw->display)));
+  // The parent window has no DPI of its own: the host's content scale stands for it when the
+  // host gave one, the server's Xft.dpi otherwise. The delegate tells the host the window's
+  // size once it is open.
+  if (!HostScreenScale())
+    AdoptScreenScale(DisplayFactorFromDpi(ReadXftDpi(xw->display)));
   // Changes of the server's resources (a new Xft.dpi) arrive as root property changes.
   XSelectInput(xw->display, DefaultRootWindow(xw->display), PropertyChangeMask);
 

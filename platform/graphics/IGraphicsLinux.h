@@ -1,6 +1,6 @@
 // The Linux graphics context: an X11 child window of the host's window that shows the
 // off-screen image, with pointer input, pointer grabs and the display factor that follows the
-// server's Xft.dpi.
+// server's Xft.dpi until the host gives its content scale.
 #pragma once
 
 #include "IGraphics.h"
