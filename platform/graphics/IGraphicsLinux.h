@@ -35,6 +35,8 @@ protected:
   void PlatformHideCursor(bool hide) override;
 
 private:
+  // The root window's resources were rewritten: a new Xft.dpi changes the display factor.
+  void OnResourcesChanged();
   void ApplyPendingDisplayFactor();
   void ReadEvents();
 

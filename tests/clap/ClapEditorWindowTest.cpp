@@ -284,6 +284,37 @@ TEST_F(ClapEditorWindow, TheHostsScaleIsTheFactorOfEveryOpenWhetherGivenBeforeOr
   }
 }
 
+TEST_F(ClapEditorWindow, ServerResourcesLeaveTheHostsScaleAloneAndOnlyANewXftDpiCountsWithoutIt)
+{
+  ASSERT_TRUE(SetParent());
+  ASSERT_EQ(ChildSize(), std::make_pair(920, 560)) << "Xvfb sets no Xft.dpi";
+
+  // Without the host's scale the server's Xft.dpi counts.
+  SetServerResources({"Xft.dpi:\t192"});
+  ASSERT_TRUE(RunUntil([&] { return ChildSize() == std::make_pair(1840, 1120); }));
+  EXPECT_EQ(ReportedSize(), std::make_pair(1840u, 1120u));
+  ASSERT_EQ(host.resizeRequests, (std::vector<std::pair<uint32_t, uint32_t>>{{1840, 1120}}));
+
+  // The host's scale from now on: neither unrelated resources nor a new Xft.dpi change it.
+  ASSERT_TRUE(gui->set_scale(plugin->Get(), 1.0));
+  ASSERT_EQ(ChildSize(), std::make_pair(920, 560));
+  const std::vector<std::vector<std::string>> rewrites = {
+    {"Xft.dpi:\t192", "Xcursor.size:\t24"}, {"Xcursor.size:\t24"}, {"Xft.dpi:\t288"}, {"Xft.dpi:\t96"}};
+  for (const auto& resources : rewrites)
+  {
+    SCOPED_TRACE(resources.back());
+    SetServerResources(resources);
+    host.runLoop.Run(plugin->Get(), 150);
+    EXPECT_EQ(ChildSize(), std::make_pair(920, 560));
+    EXPECT_EQ(ReportedSize(), std::make_pair(920u, 560u));
+  }
+  EXPECT_EQ(host.resizeRequests.size(), 2u);
+
+  ASSERT_TRUE(gui->hide(plugin->Get()));
+  ASSERT_TRUE(gui->show(plugin->Get()));
+  EXPECT_EQ(ChildSize(), std::make_pair(920, 560)) << "the host's scale outlasts the close";
+}
+
 TEST_F(ClapEditorWindow, AClickOnAToggleReachesTheHostAsAGestureAndHostValuesReachTheToggle)
 {
   ASSERT_TRUE(SetParent());

@@ -297,6 +297,47 @@ TEST_F(ViewWindow, TheHostsContentScaleIsTheFactorOfEveryOpenWhetherGivenBeforeO
   }
 }
 
+TEST_F(ViewWindow, ServerResourcesLeaveTheHostsFactorAloneAndOnlyANewXftDpiCountsWithoutIt)
+{
+  EffectInstance effect;
+  HostFrame frame;
+  vst3::IPlugView* view = MakeView(effect, frame);
+  vst3::IPlugViewContentScaleSupport* scale = ScaleOf(view);
+  ASSERT_NE(scale, nullptr);
+  ASSERT_EQ(Attach(view), vst3::kResultOk);
+  ASSERT_EQ(ChildSize(), std::make_pair(920, 560)) << "Xvfb sets no Xft.dpi";
+
+  // Without the host's factor the server's Xft.dpi counts.
+  SetServerResources({"Xft.dpi:\t192"});
+  ASSERT_TRUE(frame.RunUntil([&] { return ChildSize() == std::make_pair(1840, 1120); }));
+  EXPECT_EQ(ReportedSize(view), std::make_pair(1840, 1120));
+  ASSERT_EQ(frame.resizeRequests.size(), 1u);
+
+  // The host's factor from now on: neither unrelated resources nor a new Xft.dpi change it.
+  ASSERT_EQ(scale->setContentScaleFactor(1.f), vst3::kResultTrue);
+  ASSERT_EQ(ChildSize(), std::make_pair(920, 560));
+  ASSERT_EQ(frame.resizeRequests.size(), 2u);
+  const std::vector<std::vector<std::string>> rewrites = {
+    {"Xft.dpi:\t192", "Xcursor.size:\t24"}, {"Xcursor.size:\t24"}, {"Xft.dpi:\t288"}, {"Xft.dpi:\t96"}};
+  for (const auto& resources : rewrites)
+  {
+    SCOPED_TRACE(resources.back());
+    SetServerResources(resources);
+    frame.RunFor(150);
+    EXPECT_EQ(ChildSize(), std::make_pair(920, 560));
+    EXPECT_EQ(ReportedSize(view), std::make_pair(920, 560));
+  }
+  EXPECT_EQ(frame.resizeRequests.size(), 2u);
+
+  ASSERT_EQ(view->removed(), vst3::kResultOk);
+  ASSERT_EQ(Attach(view), vst3::kResultOk);
+  EXPECT_EQ(ChildSize(), std::make_pair(920, 560)) << "the host's factor outlasts the close";
+  view->removed();
+  scale->release();
+  view->setFrame(nullptr);
+  view->release();
+}
+
 TEST_F(ViewWindow, TheWindowTakesTheSizeItAskedForWhenTheHostCallsOnSize)
 {
   for (const HostFrame::Sizing sizing : {HostFrame::Sizing::Inside, HostFrame::Sizing::Later})
