@@ -204,6 +204,24 @@ TEST_F(X11Window, ANewXftDpiWhileOpenChangesTheFactorOnceNoDragHoldsThePointer)
   EXPECT_EQ(plug.hostLog.back(), "resize 920 560");
 }
 
+TEST_F(X11Window, AnXftDpiHeldBackByADragGivesWayToTheHostsFactorGivenMeanwhile)
+{
+  ASSERT_NE(plug.OpenEditorWindow(mParent), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(5, 5) == kPanel; }));
+  MoveTo(static_cast<int>(kKnobArea.MW()), static_cast<int>(kKnobArea.MH()));
+  Button(true);
+  ASSERT_TRUE(PumpUntil([&] { return plug.knob->IsDragging(); }));
+  SetServerResources({"Xft.dpi:\t192"});
+  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(plug.SetEditorDisplayFactor(1.5));
+  Button(false);
+  ASSERT_TRUE(PumpUntil([&] { return !plug.knob->IsDragging(); }));
+  PumpUntil([] { return false; }, 100);
+  EXPECT_FLOAT_EQ(plug.GetUI()->GetScreenScale(), 1.5f);
+  EXPECT_EQ(plug.GetUI()->WindowWidth(), 1380);
+  EXPECT_EQ(plug.EditorWidth(), 1380);
+}
+
 TEST_F(X11Window, HostDestroyingItsWindowFirstLeavesTheEditorToCloseQuietly)
 {
   ASSERT_NE(plug.OpenEditorWindow(mParent), 0u);
