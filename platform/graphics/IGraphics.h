@@ -110,7 +110,7 @@ public:
   void SetHostScreenScale(float factor);
   // The same, on a graphics context whose window is still to open: the host hears nothing.
   void AdoptHostScreenScale(float factor);
-  // Gives the window the pixel size.
+  // Only the delegate sizes the window, when the host has agreed or left it to the editor.
   void ResizeWindow(int pixelW, int pixelH);
 
   // --- Window ---------------------------------------------------------------------------------
