@@ -80,7 +80,12 @@ protected:
   bool GuiSetParent(const clap_window& window) override;
   bool GuiShow() override;
   bool GuiHide() override;
-  bool RequestHostResize(int width, int height) override { return HostProxy().RequestResize(width, height); }
+  // A host that grants request_resize need not call set_size: the editor resizes its window itself.
+  bool RequestHostResize(int width, int height) override
+  {
+    HostProxy().RequestResize(width, height);
+    return false;
+  }
 
   bool ImplementsTimerSupport() const override { return true; }
   void TimerOnTimer(clap_id timerId) override;

@@ -55,9 +55,10 @@ void IPlugCLAP::GuiDestroy()
   mGuiCreated = false;
 }
 
+// Hosts give the scale before set_parent: it is kept for every later open.
 bool IPlugCLAP::GuiSetScale(double scale)
 {
-  return GetUI() && SetEditorDisplayFactor(scale);
+  return mGuiCreated && SetEditorDisplayFactor(scale);
 }
 
 bool IPlugCLAP::GuiGetSize(uint32_t& width, uint32_t& height) const

@@ -17,6 +17,8 @@ IGEditorDelegate::IGEditorDelegate(const PluginConfigRecord& config)
   , mMaxWidth(std::max(config.minWidth, config.maxWidth))
   , mMinHeight(std::min(config.minHeight, config.maxHeight))
   , mMaxHeight(std::max(config.minHeight, config.maxHeight))
+  , mDefaultWidth(config.editorWidth)
+  , mDefaultHeight(config.editorHeight)
 {
 }
 
@@ -56,10 +58,19 @@ unsigned long IGEditorDelegate::OpenEditorWindow(unsigned long parent)
   if (!mGraphics)
   {
     mGraphics.reset(CreateEditorGraphics());
-    if (mGraphics && mSavedWidth != 0 && mSavedHeight != 0 && mSavedScale != 0.f)
-      ResizeEditor(mSavedWidth, mSavedHeight, mSavedScale, true);
+    if (!mGraphics)
+      return 0;
+    // The size, scale and display factor come back before the window exists; the host hears
+    // the pixel size they make once, below.
+    if (HasSavedSize())
+      mGraphics->Resize(mSavedWidth, mSavedHeight, mSavedScale);
+    if (mHostDisplayFactor != 0.f)
+      mGraphics->AdoptHostScreenScale(mHostDisplayFactor);
   }
-  return mGraphics ? mGraphics->OpenWindow(parent) : 0;
+  const unsigned long window = mGraphics->OpenWindow(parent);
+  // Opening may have taken the server's display factor.
+  EditorResizeFromUI(mGraphics->WindowWidth(), mGraphics->WindowHeight(), true);
+  return window;
 }
 
 void IGEditorDelegate::CloseEditorWindow()
@@ -121,17 +132,42 @@ bool IGEditorDelegate::SetEditorDisplayFactor(double factor)
   // Checked as a double: a CLAP host's factor out of a float's range must not be converted.
   if (!(factor >= kMinDisplayFactor && factor <= kMaxDisplayFactor))
     return false;
+  mHostDisplayFactor = static_cast<float>(factor);
   if (mGraphics)
-    mGraphics->SetScreenScale(static_cast<float>(factor));
+    mGraphics->SetHostScreenScale(mHostDisplayFactor);
+  else
+  {
+    // The host sizes its window from the reported size before it opens the editor.
+    const bool saved = HasSavedSize();
+    const float scale = saved ? mSavedScale : 1.f;
+    mEditorWidth = IGraphics::PixelSize(saved ? mSavedWidth : mDefaultWidth, scale, mHostDisplayFactor);
+    mEditorHeight = IGraphics::PixelSize(saved ? mSavedHeight : mDefaultHeight, scale, mHostDisplayFactor);
+  }
   return true;
 }
 
 void IGEditorDelegate::EditorResizeFromUI(int pixelWidth, int pixelHeight, bool notifyHost)
 {
-  if (!notifyHost)
+  if (notifyHost && (pixelWidth != mEditorWidth || pixelHeight != mEditorHeight) &&
+      RequestHostResize(pixelWidth, pixelHeight))
     return;
-  if (pixelWidth != mEditorWidth || pixelHeight != mEditorHeight)
-    RequestHostResize(pixelWidth, pixelHeight);
+  SetEditorWindowSize(pixelWidth, pixelHeight);
+}
+
+bool IGEditorDelegate::SetEditorWindowSizeFromHost(int pixelWidth, int pixelHeight)
+{
+  if (pixelWidth == mEditorWidth && pixelHeight == mEditorHeight)
+    return true;
+  if (!mGraphics || pixelWidth != mGraphics->WindowWidth() || pixelHeight != mGraphics->WindowHeight())
+    return false;
+  SetEditorWindowSize(pixelWidth, pixelHeight);
+  return true;
+}
+
+void IGEditorDelegate::SetEditorWindowSize(int pixelWidth, int pixelHeight)
+{
+  if (mGraphics)
+    mGraphics->ResizeWindow(pixelWidth, pixelHeight);
   mEditorWidth = pixelWidth;
   mEditorHeight = pixelHeight;
 }

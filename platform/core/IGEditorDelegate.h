@@ -25,11 +25,13 @@ class IGraphics;
 //              CloseEditorWindow(). Exceptions from either call must be caught by the wrapper.
 //   size       EditorWidth()/EditorHeight() answer the size query; ConstrainEditorSize
 //              answers a size check (VST3 checkSizeConstraint, CLAP adjust_size).
-//   host size  CLAP set_size: SetEditorSizeFromHost(w, h). VST3 refuses host sizes.
+//   host size  CLAP set_size: SetEditorSizeFromHost(w, h). VST3 onSize:
+//              SetEditorWindowSizeFromHost(w, h), which takes only the size the editor asked for.
 //   scale      VST3 setContentScaleFactor, CLAP set_scale: SetEditorDisplayFactor(factor), whose
-//              answer is the host's.
+//              answer is the host's. Hosts may give it before the editor opens.
 //   override   RequestHostResize(w, h): ask the host to resize its window (VST3: the view
-//              frame's resizeView; CLAP: request_resize); answer whether it was asked.
+//              frame's resizeView; CLAP: request_resize); answer true when the host resizes the
+//              editor's window in return (VST3: onSize), false when the editor must do it.
 //
 // The 20 ms idle timer (IPlugAPIBase::OnIdleTick) runs whether or not the editor is open.
 class IGEditorDelegate : public IEditorDelegate
@@ -57,8 +59,10 @@ public:
   void RunEditorLayout(IGraphics* graphics);
 
   // Makes the graphics context when none exists (re-applying the size and scale saved at the
-  // last close) and opens its window in the parent; parent 0 opens the editor without a
-  // window. Answers the editor's X11 window id, 0 without a window or graphics context.
+  // last close, and the host's display factor) and opens its window in the parent; parent 0
+  // opens the editor without a window. The host hears the window's pixel size when it differs
+  // from the reported one. Answers the editor's X11 window id, 0 without a window or graphics
+  // context.
   unsigned long OpenEditorWindow(unsigned long parent);
   // Saves width, height and scale, closes the window and deletes the graphics context.
   void CloseEditorWindow();
@@ -70,17 +74,23 @@ public:
   // A size that the host set (pixels): floor(w / display factor) by floor(h / display factor)
   // at scale 1, within the limits, without a request back. Nothing without a graphics context.
   void SetEditorSizeFromHost(int width, int height);
-  // The host's content scale (VST3 setContentScaleFactor, CLAP set_scale) as the display factor
-  // of an open graphics context. A factor no display has (not finite, below kMinDisplayFactor or
-  // above kMaxDisplayFactor) changes nothing and is answered false: beyond the upper bound the
+  // The host's content scale (VST3 setContentScaleFactor, CLAP set_scale): the display factor
+  // of the editor from now on, whether it is open or opens later; the X server's DPI no longer
+  // changes it. Given while the editor is closed, the reported size becomes the one the editor
+  // will open at. A factor no display has (not finite, below kMinDisplayFactor or above
+  // kMaxDisplayFactor) changes nothing and is answered false: beyond the upper bound the
   // window's int pixel size would overflow.
   bool SetEditorDisplayFactor(double factor);
 
-  // The graphics context reports its new pixel size; with notifyHost a size different from
-  // the reported one is requested from the host, and the new size becomes the reported one.
+  // The graphics context reports its new pixel size. With notifyHost a size different from the
+  // reported one is requested from the host; unless the host takes the resize over, the window
+  // takes the size at once. The window's size is always the reported one.
   void EditorResizeFromUI(int pixelWidth, int pixelHeight, bool notifyHost);
+  // A window size that the host applied (VST3 onSize): taken when it is the size that the
+  // editor asked for, answered true as well for the size the window has; any other is refused.
+  bool SetEditorWindowSizeFromHost(int pixelWidth, int pixelHeight);
 
-  // The editor size reported to the host, in pixels.
+  // The editor size reported to the host, in pixels: the window's.
   int EditorWidth() const { return mEditorWidth; }
   int EditorHeight() const { return mEditorHeight; }
   int SavedWidth() const { return mSavedWidth; }
@@ -96,7 +106,8 @@ public:
   std::function<void(IGraphics*)> mLayoutCallback;
 
 protected:
-  // Asks the host to resize the editor's window to the pixel size; answers whether it did.
+  // Asks the host to resize its window to the pixel size; answers true when the host resizes
+  // the editor's window in return, through SetEditorWindowSizeFromHost.
   virtual bool RequestHostResize(int /*width*/, int /*height*/) { return false; }
 
   std::unique_ptr<IGraphics> mGraphics;
@@ -113,6 +124,16 @@ protected:
   float mSavedScale = 0.f;
 
 private:
+  // Whether the editor has been closed once, leaving its size and scale behind.
+  bool HasSavedSize() const { return mSavedWidth != 0 && mSavedHeight != 0 && mSavedScale != 0.f; }
+  // The window takes the pixel size, which becomes the reported one.
+  void SetEditorWindowSize(int pixelWidth, int pixelHeight);
+
+  // The configuration record's editor size, which a new graphics context has.
+  int mDefaultWidth;
+  int mDefaultHeight;
+  // The host's most recent content scale; 0 until it gives one.
+  float mHostDisplayFactor = 0.f;
   bool mClosing = false;
 };
 

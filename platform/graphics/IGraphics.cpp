@@ -130,14 +130,19 @@ void IGraphics::SetAllControlsDirty()
     mCornerResizer->MarkDirty(false);
 }
 
+int IGraphics::PixelSize(int units, float scale, float factor)
+{
+  return static_cast<int>(factor * std::trunc(static_cast<float>(units) * scale));
+}
+
 int IGraphics::WindowWidth() const
 {
-  return static_cast<int>(mScreenScale * std::trunc(static_cast<float>(mWidth) * mDrawScale));
+  return PixelSize(mWidth, mDrawScale, mScreenScale);
 }
 
 int IGraphics::WindowHeight() const
 {
-  return static_cast<int>(mScreenScale * std::trunc(static_cast<float>(mHeight) * mDrawScale));
+  return PixelSize(mHeight, mDrawScale, mScreenScale);
 }
 
 void IGraphics::Resize(int w, int h, float scale)
@@ -150,19 +155,40 @@ void IGraphics::Resize(int w, int h, float scale)
   if (mCornerResizer)
     mCornerResizer->PlaceInCorner(w, h);
   ReleaseImage();
-  PlatformResizeWindow(WindowWidth(), WindowHeight());
   SetAllControlsDirty();
+}
+
+bool IGraphics::AdoptScreenScale(float factor)
+{
+  if (factor == mScreenScale)
+    return false;
+  mScreenScale = factor;
+  ReleaseImage();
+  SetAllControlsDirty();
+  return true;
 }
 
 void IGraphics::SetScreenScale(float factor)
 {
-  if (factor == mScreenScale)
-    return;
-  mScreenScale = factor;
-  ReleaseImage();
-  PlatformResizeWindow(WindowWidth(), WindowHeight());
-  mDelegate.EditorResizeFromUI(WindowWidth(), WindowHeight(), true);
-  SetAllControlsDirty();
+  if (AdoptScreenScale(factor))
+    mDelegate.EditorResizeFromUI(WindowWidth(), WindowHeight(), true);
+}
+
+void IGraphics::SetHostScreenScale(float factor)
+{
+  mHostScreenScale = true;
+  SetScreenScale(factor);
+}
+
+void IGraphics::AdoptHostScreenScale(float factor)
+{
+  mHostScreenScale = true;
+  AdoptScreenScale(factor);
+}
+
+void IGraphics::ResizeWindow(int pixelW, int pixelH)
+{
+  PlatformResizeWindow(pixelW, pixelH);
 }
 
 unsigned long IGraphics::OpenWindow(unsigned long parent)

@@ -84,9 +84,14 @@ public:
   int FPS() const { return mFPS; }
   // Size of one editor unit in window pixels before the display factor.
   float GetDrawScale() const { return mDrawScale; }
-  // The display factor (whole-number DPI / 96 from the X server, or the host's content scale).
+  // The display factor: the host's content scale once it has given one, otherwise the
+  // whole-number part of the X server's Xft.dpi / 96.
   float GetScreenScale() const { return mScreenScale; }
-  // Window size in pixels: trunc(F * trunc(w * scale)).
+  // Whether the display factor is the host's, which the server's DPI no longer changes.
+  bool HostScreenScale() const { return mHostScreenScale; }
+  // The pixel size of a window for units at a scale and display factor: trunc(F * trunc(units * scale)).
+  static int PixelSize(int units, float scale, float factor);
+  // The window size in pixels that the editor's size, scale and display factor call for.
   int WindowWidth() const;
   int WindowHeight() const;
   void AssignModuleInstance(void* instance) { mModuleInstance = instance; }
@@ -96,13 +101,17 @@ public:
   // Called by the delegate's destructor, whose derived parts (the wrapper) are gone already.
   void ReleaseDelegate() { mDelegateReleased = true; }
 
-  // Stores the size and scale (already constrained by the delegate), resizes the window and
-  // image, and marks everything dirty. The delegate's ResizeEditor is the way in.
+  // Stores the size and scale (already constrained by the delegate), drops the image and marks
+  // everything dirty. The window keeps its size: the delegate, which decides whether the host
+  // or the editor resizes it, calls ResizeWindow. The delegate's ResizeEditor is the way in.
   void Resize(int w, int h, float scale);
-  // Adopts a new display factor: resizes the window, reports the pixel size to the delegate
-  // with notifyHost true and marks everything dirty. The factor is finite and positive: the
-  // delegate bounds the host's, the server's DPI gives whole numbers from 1 to 16.
-  void SetScreenScale(float factor);
+  // The host's content scale as the display factor (SetScreenScale); the server's DPI no longer
+  // changes the factor.
+  void SetHostScreenScale(float factor);
+  // The same, on a graphics context whose window is still to open: the host hears nothing.
+  void AdoptHostScreenScale(float factor);
+  // Only the delegate sizes the window, when the host has agreed or left it to the editor.
+  void ResizeWindow(int pixelW, int pixelH);
 
   // --- Window ---------------------------------------------------------------------------------
   // Opens the editor into the parent window (0: no window, only the off-screen image), runs the
@@ -185,6 +194,13 @@ public:
   bool WritePng(const char* path) const;
 
 protected:
+  // A new display factor, then reports the new pixel size to the delegate with notifyHost true.
+  // The factor is finite and positive: the delegate bounds the host's, the server's DPI gives
+  // whole numbers from 1 to 16.
+  void SetScreenScale(float factor);
+  // A new display factor without a word to the delegate; answers whether it changed.
+  bool AdoptScreenScale(float factor);
+
   // The window system's side, all no-ops without a window.
   virtual unsigned long PlatformOpenWindow(unsigned long /*parent*/) { return 0; }
   virtual void PlatformCloseWindow() {}
@@ -214,6 +230,7 @@ private:
   int mFPS;
   float mDrawScale;
   float mScreenScale = 1.f;
+  bool mHostScreenScale = false;
   void* mModuleInstance = nullptr;
   bool mWindowOpen = false;
   bool mEnableMouseOver = true;

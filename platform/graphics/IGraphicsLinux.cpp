@@ -173,6 +173,8 @@ public:
   float lastY = 0.f;
   // A display factor that changed while the pointer was held, applied at the release.
   float pendingFactor = 0.f;
+  // The server's Xft.dpi as last read: only a new value changes the display factor.
+  double xftDpi = 0.0;
 
   ~XWindow()
   {
@@ -278,7 +280,12 @@ unsigned long IGraphicsLinux::PlatformOpenWindow(unsigned long parent)
     return 0;
   xw->WatchForLoss();
 
-  SetScreenScale(DisplayFactorFromDpi(ReadXftDpi(xw->display)));
+  // The parent window has no DPI of its own: the host's content scale stands for it when the
+  // host gave one, the server's Xft.dpi otherwise. The delegate tells the host the window's
+  // size once it is open.
+  xw->xftDpi = ReadXftDpi(xw->display);
+  if (!HostScreenScale())
+    AdoptScreenScale(DisplayFactorFromDpi(xw->xftDpi));
   // Changes of the server's resources (a new Xft.dpi) arrive as root property changes.
   XSelectInput(xw->display, DefaultRootWindow(xw->display), PropertyChangeMask);
 
@@ -367,11 +374,30 @@ void IGraphicsLinux::PlatformHideCursor(bool hide)
   XFlush(mWindow->display);
 }
 
+void IGraphicsLinux::OnResourcesChanged()
+{
+  // Settings daemons rewrite all resources for any change of theme, cursor or font.
+  const double dpi = ReadXftDpi(mWindow->display);
+  if (dpi == mWindow->xftDpi)
+    return;
+  mWindow->xftDpi = dpi;
+  if (HostScreenScale())
+    return;
+  mWindow->pendingFactor = DisplayFactorFromDpi(dpi);
+  ApplyPendingDisplayFactor();
+}
+
 void IGraphicsLinux::ApplyPendingDisplayFactor()
 {
-  // Not while a control holds the pointer: a drag would jump under the new factor.
+  // Not while a control holds the pointer: a drag would jump under the new factor. The host's
+  // factor, given meanwhile, stays.
   if (!mWindow || mWindow->pendingFactor == 0.f || CapturedControl())
     return;
+  if (HostScreenScale())
+  {
+    mWindow->pendingFactor = 0.f;
+    return;
+  }
   const float factor = mWindow->pendingFactor;
   mWindow->pendingFactor = 0.f;
   SetScreenScale(factor);
@@ -400,8 +426,7 @@ void IGraphicsLinux::ReadEvents()
     XNextEvent(xw.display, &event);
     if (event.type == PropertyNotify && event.xproperty.atom == XA_RESOURCE_MANAGER)
     {
-      xw.pendingFactor = DisplayFactorFromDpi(ReadXftDpi(xw.display));
-      ApplyPendingDisplayFactor();
+      OnResourcesChanged();
       continue;
     }
     if (event.xany.window != xw.window)

@@ -1,6 +1,6 @@
 // The Linux graphics context: an X11 child window of the host's window that shows the
 // off-screen image, with pointer input, pointer grabs and the display factor that follows the
-// server's Xft.dpi.
+// server's Xft.dpi until the host gives its content scale.
 #pragma once
 
 #include "IGraphics.h"
@@ -35,6 +35,8 @@ protected:
   void PlatformHideCursor(bool hide) override;
 
 private:
+  // The root window's resources were rewritten: a new Xft.dpi changes the display factor.
+  void OnResourcesChanged();
   void ApplyPendingDisplayFactor();
   void ReadEvents();
 

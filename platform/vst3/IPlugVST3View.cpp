@@ -182,9 +182,20 @@ vst3::tresult IPlugVST3View::getSize(vst3::ViewRect* size)
   return vst3::kResultOk;
 }
 
-vst3::tresult IPlugVST3View::onSize(vst3::ViewRect*)
+vst3::tresult IPlugVST3View::onSize(vst3::ViewRect* newSize)
 {
-  return vst3::kResultFalse;
+  if (!newSize)
+    return vst3::kResultFalse;
+  try
+  {
+    const int width = Saturated(int64_t{newSize->right} - newSize->left);
+    const int height = Saturated(int64_t{newSize->bottom} - newSize->top);
+    return mOwner.SetEditorWindowSizeFromHost(width, height) ? vst3::kResultTrue : vst3::kResultFalse;
+  }
+  catch (...)
+  {
+    return vst3::kInternalError;
+  }
 }
 
 vst3::tresult IPlugVST3View::canResize()
@@ -264,6 +275,7 @@ void IPlugVST3View::onTimer()
   }
 }
 
+// The host resizes its frame and then calls onSize, inside resizeView or later, which resizes the window.
 bool IPlugVST3View::RequestResize(int width, int height)
 {
   if (!mFrame)

@@ -37,7 +37,9 @@ public:
   vst3::tresult onKeyDown(vst3::char16 key, vst3::int16 keyCode, vst3::int16 modifiers) override;
   vst3::tresult onKeyUp(vst3::char16 key, vst3::int16 keyCode, vst3::int16 modifiers) override;
   vst3::tresult getSize(vst3::ViewRect* size) override;
-  // The host may not size the editor: only the scale set with the corner handle does.
+  // The host may not size the editor: only the scale set with the corner handle or the display
+  // factor does. The window takes the size that the editor asked the frame for here; the size
+  // it has already is answered true as well, any other is refused.
   vst3::tresult onSize(vst3::ViewRect* newSize) override;
   vst3::tresult onFocus(vst3::TBool state) override;
   vst3::tresult setFrame(vst3::IPlugFrame* frame) override;
@@ -51,7 +53,8 @@ public:
   // The display tick.
   void onTimer() override;
 
-  // Asks the host's frame to resize the view to the pixel size; answers whether the host agreed.
+  // Asks the host's frame to resize the view to the pixel size; answers whether the host agreed,
+  // and so will call onSize with it.
   bool RequestResize(int width, int height);
 
 private:

@@ -214,7 +214,8 @@ TEST_F(ClapEditorWindow, SizesTheHostSetsBecomeEditorUnitsAtScaleOneWithinTheLim
   {
     EXPECT_TRUE(gui->set_size(plugin->Get(), c.w, c.h));
     EXPECT_EQ(ChildSize(), std::make_pair(c.expectedW, c.expectedH)) << c.w << "x" << c.h;
-    EXPECT_EQ(ReportedSize(), std::make_pair(920u, 560u)) << "the host's own size is not reported back";
+    // The host is not asked back, and the size answer is the window's.
+    EXPECT_EQ(ReportedSize(), std::make_pair(uint32_t(c.expectedW), uint32_t(c.expectedH))) << c.w << "x" << c.h;
   }
   EXPECT_TRUE(host.resizeRequests.empty());
   EXPECT_TRUE(PaintedAtScale(1.0));
@@ -243,6 +244,75 @@ TEST_F(ClapEditorWindow, TheHostsScaleBecomesTheDisplayFactorAndDividesTheSizesI
   EXPECT_EQ(ChildSize(), std::make_pair(612, 372));
   EXPECT_TRUE(gui->set_size(plugin->Get(), 2001, 1201));
   EXPECT_EQ(ChildSize(), std::make_pair(2000, 1200));
+}
+
+TEST_F(ClapEditorWindow, TheHostsScaleIsTheFactorOfEveryOpenWhetherGivenBeforeOrAfterTheParent)
+{
+  for (const bool beforeParent : {true, false})
+  {
+    SCOPED_TRACE(beforeParent ? "before set_parent" : "after set_parent");
+    plugin = std::make_unique<Plugin>(host.Host());
+    gui = &plugin->Gui();
+    host.resizeRequests.clear();
+    ASSERT_TRUE(gui->create(plugin->Get(), CLAP_WINDOW_API_X11, false));
+    if (beforeParent)
+    {
+      // The documented order: set_scale, then get_size to size the host's window, then set_parent.
+      ASSERT_TRUE(gui->set_scale(plugin->Get(), 2.0));
+      EXPECT_EQ(ReportedSize(), std::make_pair(1840u, 1120u));
+    }
+    ASSERT_TRUE(SetParent());
+    if (!beforeParent)
+    {
+      ASSERT_TRUE(gui->set_scale(plugin->Get(), 2.0));
+    }
+    const size_t requests = beforeParent ? 0 : 1;
+    for (int open = 0; open < 2; ++open)
+    {
+      SCOPED_TRACE(open == 0 ? "first open" : "shown again");
+      if (open == 1)
+      {
+        ASSERT_TRUE(gui->show(plugin->Get()));
+      }
+      EXPECT_EQ(ChildSize(), std::make_pair(1840, 1120));
+      EXPECT_EQ(ReportedSize(), std::make_pair(1840u, 1120u));
+      EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 2.0) == kPressedFace; }));
+      EXPECT_EQ(host.resizeRequests.size(), requests);
+      ASSERT_TRUE(gui->hide(plugin->Get()));
+    }
+    gui->destroy(plugin->Get());
+  }
+}
+
+TEST_F(ClapEditorWindow, ServerResourcesLeaveTheHostsScaleAloneAndOnlyANewXftDpiCountsWithoutIt)
+{
+  ASSERT_TRUE(SetParent());
+  ASSERT_EQ(ChildSize(), std::make_pair(920, 560)) << "Xvfb sets no Xft.dpi";
+
+  // Without the host's scale the server's Xft.dpi counts.
+  SetServerResources({"Xft.dpi:\t192"});
+  ASSERT_TRUE(RunUntil([&] { return ChildSize() == std::make_pair(1840, 1120); }));
+  EXPECT_EQ(ReportedSize(), std::make_pair(1840u, 1120u));
+  ASSERT_EQ(host.resizeRequests, (std::vector<std::pair<uint32_t, uint32_t>>{{1840, 1120}}));
+
+  // The host's scale from now on: neither unrelated resources nor a new Xft.dpi change it.
+  ASSERT_TRUE(gui->set_scale(plugin->Get(), 1.0));
+  ASSERT_EQ(ChildSize(), std::make_pair(920, 560));
+  const std::vector<std::vector<std::string>> rewrites = {
+    {"Xft.dpi:\t192", "Xcursor.size:\t24"}, {"Xcursor.size:\t24"}, {"Xft.dpi:\t288"}, {"Xft.dpi:\t96"}};
+  for (const auto& resources : rewrites)
+  {
+    SCOPED_TRACE(resources.back());
+    SetServerResources(resources);
+    host.runLoop.Run(plugin->Get(), 150);
+    EXPECT_EQ(ChildSize(), std::make_pair(920, 560));
+    EXPECT_EQ(ReportedSize(), std::make_pair(920u, 560u));
+  }
+  EXPECT_EQ(host.resizeRequests.size(), 2u);
+
+  ASSERT_TRUE(gui->hide(plugin->Get()));
+  ASSERT_TRUE(gui->show(plugin->Get()));
+  EXPECT_EQ(ChildSize(), std::make_pair(920, 560)) << "the host's scale outlasts the close";
 }
 
 TEST_F(ClapEditorWindow, AClickOnAToggleReachesTheHostAsAGestureAndHostValuesReachTheToggle)

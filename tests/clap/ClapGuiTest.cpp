@@ -120,12 +120,18 @@ TEST_F(ClapGui, SizeAnswersBeforeAnyWindow)
   clap_gui_resize_hints hints{};
   EXPECT_FALSE(gui.get_resize_hints(plugin.Get(), &hints));
 
-  // No graphics context yet: the host's size and scale change nothing.
+  // No graphics context yet: the host's size changes nothing.
   EXPECT_TRUE(gui.set_size(plugin.Get(), 100, 100));
-  EXPECT_FALSE(gui.set_scale(plugin.Get(), 2.0));
   ASSERT_TRUE(gui.get_size(plugin.Get(), &width, &height));
   EXPECT_EQ(width, 920u);
   EXPECT_EQ(height, 560u);
+  // Its scale comes before set_parent: the editor will open at that factor, and the size
+  // answer is the window's size then.
+  EXPECT_TRUE(gui.set_scale(plugin.Get(), 2.0));
+  EXPECT_FALSE(gui.set_scale(plugin.Get(), 0.0));
+  ASSERT_TRUE(gui.get_size(plugin.Get(), &width, &height));
+  EXPECT_EQ(width, 1840u);
+  EXPECT_EQ(height, 1120u);
 
   const clap_window window{CLAP_WINDOW_API_X11, {.x11 = AnyWindowId()}};
   EXPECT_FALSE(gui.set_transient(plugin.Get(), &window));
@@ -161,6 +167,7 @@ TEST_F(ClapGui, OpeningNeedsACreatedGuiAnX11ParentAndAWindowToShowIn)
   const clap_window x11{CLAP_WINDOW_API_X11, {.x11 = AnyWindowId()}};
   EXPECT_FALSE(gui.set_parent(plugin.Get(), &x11)) << "before create";
   EXPECT_FALSE(gui.show(plugin.Get()));
+  EXPECT_FALSE(gui.set_scale(plugin.Get(), 2.0)) << "before create";
   ASSERT_TRUE(gui.create(plugin.Get(), CLAP_WINDOW_API_X11, false));
   EXPECT_FALSE(gui.show(plugin.Get())) << "no parent to show in yet";
   const clap_window win32{CLAP_WINDOW_API_WIN32, {.x11 = AnyWindowId()}};

@@ -204,9 +204,10 @@ TEST(EditorLifecycle, ResizeClampsSizeAndScale)
     EXPECT_EQ(plug.GetUI()->GraphicsWidth(), c.expectW);
     EXPECT_EQ(plug.GetUI()->GraphicsHeight(), c.expectH);
     EXPECT_FLOAT_EQ(plug.GetUI()->GetDrawScale(), c.expectScale);
-    // Without notifying, the host hears nothing and the reported size stays.
+    // Without notifying, the host hears nothing; the reported size is the window's all the same.
     EXPECT_TRUE(plug.hostLog.empty());
-    EXPECT_EQ(plug.EditorWidth(), 920);
+    EXPECT_EQ(plug.EditorWidth(), plug.GetUI()->WindowWidth());
+    EXPECT_EQ(plug.EditorHeight(), plug.GetUI()->WindowHeight());
   }
 }
 
@@ -214,9 +215,9 @@ TEST(EditorLifecycle, HostSizeIsDividedByTheDisplayFactorAndClamped)
 {
   GraphicsTestPlug plug;
   plug.SetEditorSizeFromHost(1200, 700);            // no graphics context: nothing
-  EXPECT_TRUE(plug.SetEditorDisplayFactor(2.0));    // likewise, though a factor a display can have
-  EXPECT_FALSE(plug.SetEditorDisplayFactor(1e300)); // and refused as always
+  EXPECT_FALSE(plug.SetEditorDisplayFactor(1e300)); // a factor no display has, refused as always
   EXPECT_EQ(plug.GetUI(), nullptr);
+  EXPECT_EQ(plug.EditorWidth(), 920);
 
   plug.OpenEditorWindow(0);
   plug.SetEditorSizeFromHost(100, 100);
@@ -257,6 +258,32 @@ TEST(EditorLifecycle, HostSizeIsDividedByTheDisplayFactorAndClamped)
   EXPECT_TRUE(plug.SetEditorDisplayFactor(0.1));
   EXPECT_FLOAT_EQ(plug.GetUI()->GetScreenScale(), 0.1f);
   EXPECT_EQ(plug.GetUI()->WindowWidth(), 100);
+}
+
+TEST(EditorLifecycle, TheHostsFactorGivenWhileClosedIsTheOneEveryLaterOpenHas)
+{
+  GraphicsTestPlug plug;
+  plug.OpenEditorWindow(0);
+  DragHandle(*plug.GetUI(), kHandleX * 1.5f, kHandleY * 1.5f);
+  plug.CloseEditorWindow();
+  ASSERT_EQ(plug.hostLog, (std::vector<std::string>{"resize 1380 840"}));
+
+  // 920 by 560 units at scale 1.5 make 1380 by 840 pixels at factor 1, twice that at 2.
+  EXPECT_TRUE(plug.SetEditorDisplayFactor(2.0));
+  EXPECT_EQ(plug.GetUI(), nullptr);
+  EXPECT_EQ(plug.EditorWidth(), 2760);
+  EXPECT_EQ(plug.EditorHeight(), 1680);
+  for (int open = 0; open < 2; ++open)
+  {
+    plug.OpenEditorWindow(0);
+    EXPECT_FLOAT_EQ(plug.GetUI()->GetScreenScale(), 2.f) << open;
+    EXPECT_FLOAT_EQ(plug.GetUI()->GetDrawScale(), 1.5f) << open;
+    EXPECT_EQ(plug.GetUI()->WindowWidth(), 2760) << open;
+    EXPECT_EQ(plug.GetUI()->WindowHeight(), 1680) << open;
+    plug.CloseEditorWindow();
+  }
+  // The host was told the size before the opens, and is not asked for it.
+  EXPECT_EQ(plug.hostLog.size(), 1u);
 }
 
 TEST(EditorLifecycle, ControlMessagesReachTheTaggedControlOnlyWhileTheEditorIsOpen)

@@ -110,10 +110,11 @@ protected:
     hostLog.push_back("value " + std::to_string(idx) + " " + std::to_string(v));
   }
   void EndInformHostOfParamChange(int idx) override { hostLog.push_back("end " + std::to_string(idx)); }
+  // A host that leaves resizing the editor's window to the editor, as CLAP hosts do.
   bool RequestHostResize(int w, int h) override
   {
     hostLog.push_back("resize " + std::to_string(w) + " " + std::to_string(h));
-    return true;
+    return false;
   }
 };
 

@@ -3,8 +3,6 @@
 #include "GraphicsTestPlug.h"
 #include "HostWindowTest.h"
 
-#include <X11/Xatom.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -164,27 +162,9 @@ TEST_F(X11Window, HandleDragScalesTheWindowAndADoubleClickRestoresIt)
   EXPECT_EQ(attributes.width, 920);
 }
 
-namespace {
-
-void SetXftDpi(Display* display, const char* dpi)
-{
-  const Window root = DefaultRootWindow(display);
-  if (!dpi)
-    XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
-  else
-  {
-    const std::string resources = std::string("Xft.dpi:\t") + dpi + "\n";
-    XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
-  }
-  XSync(display, False);
-}
-
-} // namespace
-
 TEST_F(X11Window, XftDpiOfTheServerSetsTheDisplayFactorAndTheHostIsAskedForThePixelSize)
 {
-  SetXftDpi(mDisplay, "192");
+  SetServerResources({"Xft.dpi:\t192"});
   const unsigned long window = plug.OpenEditorWindow(mParent);
   ASSERT_NE(window, 0u);
   EXPECT_FLOAT_EQ(plug.GetUI()->GetDrawScale(), 1.f);
@@ -196,7 +176,7 @@ TEST_F(X11Window, XftDpiOfTheServerSetsTheDisplayFactorAndTheHostIsAskedForThePi
   // Every editor unit covers two pixels: the panel's corner and the receiver's fill.
   EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(2 * 400, 2 * 150) == (IArgb{255, 40, 40, 40}); }));
   EXPECT_EQ(ScreenPixel(2 * 11, 2 * 150), kPanel);
-  SetXftDpi(mDisplay, nullptr);
+  SetServerResources({});
 }
 
 TEST_F(X11Window, ANewXftDpiWhileOpenChangesTheFactorOnceNoDragHoldsThePointer)
@@ -209,7 +189,7 @@ TEST_F(X11Window, ANewXftDpiWhileOpenChangesTheFactorOnceNoDragHoldsThePointer)
   MoveTo(static_cast<int>(kKnobArea.MW()), static_cast<int>(kKnobArea.MH()));
   Button(true);
   ASSERT_TRUE(PumpUntil([&] { return plug.knob->IsDragging(); }));
-  SetXftDpi(mDisplay, "200");
+  SetServerResources({"Xft.dpi:\t200"});
   PumpUntil([] { return false; }, 200);
   EXPECT_FLOAT_EQ(plug.GetUI()->GetScreenScale(), 1.f);
   Button(false);
@@ -219,9 +199,27 @@ TEST_F(X11Window, ANewXftDpiWhileOpenChangesTheFactorOnceNoDragHoldsThePointer)
   EXPECT_EQ(attributes.width, 1840);
   EXPECT_EQ(plug.hostLog.back(), "resize 1840 1120");
 
-  SetXftDpi(mDisplay, nullptr);
+  SetServerResources({});
   EXPECT_TRUE(PumpUntil([&] { return plug.GetUI()->GetScreenScale() == 1.f; }));
   EXPECT_EQ(plug.hostLog.back(), "resize 920 560");
+}
+
+TEST_F(X11Window, AnXftDpiHeldBackByADragGivesWayToTheHostsFactorGivenMeanwhile)
+{
+  ASSERT_NE(plug.OpenEditorWindow(mParent), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(5, 5) == kPanel; }));
+  MoveTo(static_cast<int>(kKnobArea.MW()), static_cast<int>(kKnobArea.MH()));
+  Button(true);
+  ASSERT_TRUE(PumpUntil([&] { return plug.knob->IsDragging(); }));
+  SetServerResources({"Xft.dpi:\t192"});
+  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(plug.SetEditorDisplayFactor(1.5));
+  Button(false);
+  ASSERT_TRUE(PumpUntil([&] { return !plug.knob->IsDragging(); }));
+  PumpUntil([] { return false; }, 100);
+  EXPECT_FLOAT_EQ(plug.GetUI()->GetScreenScale(), 1.5f);
+  EXPECT_EQ(plug.GetUI()->WindowWidth(), 1380);
+  EXPECT_EQ(plug.EditorWidth(), 1380);
 }
 
 TEST_F(X11Window, HostDestroyingItsWindowFirstLeavesTheEditorToCloseQuietly)

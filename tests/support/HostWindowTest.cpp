@@ -1,6 +1,7 @@
 // The host window fixture: the server, the window, XTest input and pixel read-back.
 #include "HostWindowTest.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -40,6 +41,7 @@ void HostWindowTest::TearDown()
 {
   if (!mDisplay)
     return;
+  SetServerResources({});
   XDestroyWindow(mDisplay, mParent);
   XCloseDisplay(mDisplay);
 }
@@ -96,6 +98,22 @@ void HostWindowTest::MoveTo(double x, double y)
 void HostWindowTest::Button(bool press)
 {
   XTestFakeButtonEvent(mDisplay, 1, press, CurrentTime);
+  XSync(mDisplay, False);
+}
+
+void HostWindowTest::SetServerResources(const std::vector<std::string>& lines)
+{
+  const Window root = DefaultRootWindow(mDisplay);
+  if (lines.empty())
+    XDeleteProperty(mDisplay, root, XA_RESOURCE_MANAGER);
+  else
+  {
+    std::string resources;
+    for (const std::string& line : lines)
+      resources += line + "\n";
+    XChangeProperty(mDisplay, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+  }
   XSync(mDisplay, False);
 }
 

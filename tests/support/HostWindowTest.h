@@ -10,6 +10,7 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,9 @@ protected:
   Rgb PixelAt(double x, double y, double scale) { return Pixel(static_cast<int>(x * scale), static_cast<int>(y * scale)); }
   void MoveTo(double x, double y);
   void Button(bool press);
+  // Rewrites the server's resources (the root window's RESOURCE_MANAGER) as a settings daemon
+  // does, one "name:\tvalue" line each; none deletes them. TearDown deletes them.
+  void SetServerResources(const std::vector<std::string>& lines);
 
   Display* mDisplay = nullptr;
   Window mParent = 0;

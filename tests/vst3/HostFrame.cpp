@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
+#include <utility>
 
 using Clock = std::chrono::steady_clock;
 
@@ -43,7 +44,22 @@ vst3::tresult HostFrame::resizeView(vst3::IPlugView* view, vst3::ViewRect* newSi
   if (!view || !newSize)
     return vst3::kInvalidArgument;
   resizeRequests.push_back(*newSize);
+  vst3::ViewRect current{};
+  view->getSize(&current);
+  sizesDuringRequests.push_back(current);
+  if (sizing == Sizing::Inside)
+    Resize(view, *newSize);
+  else
+  {
+    view->addRef();
+    mLaterResizes.emplace_back(view, *newSize);
+  }
   return vst3::kResultTrue;
+}
+
+void HostFrame::Resize(vst3::IPlugView* view, vst3::ViewRect size)
+{
+  onSizeAnswers.push_back(view->onSize(&size));
 }
 
 vst3::tresult HostFrame::registerEventHandler(vst3::IEventHandler* handler, vst3::FileDescriptor fd)
@@ -87,6 +103,11 @@ std::vector<vst3::TimerInterval> HostFrame::TimerIntervals() const
 
 void HostFrame::RunOnce(int maxWaitMs)
 {
+  for (auto& [view, size] : std::exchange(mLaterResizes, {}))
+  {
+    Resize(view, size);
+    view->release();
+  }
   const Clock::time_point now = Clock::now();
   Clock::time_point wake = now + std::chrono::milliseconds(maxWaitMs);
   for (const Timer& t : timers)

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Lives on the test's stack: references are counted, nothing deletes itself. The run loop is a
@@ -33,7 +34,8 @@ public:
   vst3::uint32 addRef() override { return static_cast<vst3::uint32>(++refs); }
   vst3::uint32 release() override { return static_cast<vst3::uint32>(--refs); }
 
-  // Records the request and grants it, as a host that resizes its window does.
+  // Records the request and grants it, as a host that resizes its window does: the host then
+  // resizes the view with onSize, inside this call or from its run loop's next round.
   vst3::tresult resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize) override;
 
   vst3::tresult registerEventHandler(vst3::IEventHandler* handler, vst3::FileDescriptor fd) override;
@@ -48,15 +50,30 @@ public:
   // The intervals of the registered timers, in registration order.
   std::vector<vst3::TimerInterval> TimerIntervals() const;
 
+  enum class Sizing
+  {
+    Inside,
+    Later
+  };
+  Sizing sizing = Sizing::Inside;
+
   int refs = 1;
   // The registered handlers, each holding one reference.
   std::vector<Timer> timers;
   std::vector<Watch> watches;
   std::vector<vst3::ViewRect> resizeRequests;
+  // What the view answered to each onSize, and its size query inside resizeView, before onSize.
+  std::vector<vst3::tresult> onSizeAnswers;
+  std::vector<vst3::ViewRect> sizesDuringRequests;
   // Descriptors that were closed already when their handler was unregistered: the host
   // would have polled a closed descriptor, or one that a new file has taken over.
   int closedWhenUnregistered = 0;
 
 private:
   void RunOnce(int maxWaitMs);
+  // onSize, as the host does once its frame has the size.
+  void Resize(vst3::IPlugView* view, vst3::ViewRect size);
+
+  // Resizes that the run loop's next round carries out, each holding a reference to its view.
+  std::vector<std::pair<vst3::IPlugView*, vst3::ViewRect>> mLaterResizes;
 };

@@ -69,11 +69,15 @@ TEST(View, ReportsTheEditorSizeAndRefusesEveryHostSizeAndInput)
   vst3::ViewRect proposed{0, 0, 1000, 600};
   EXPECT_EQ(v.view->onSize(&proposed), vst3::kResultFalse);
   EXPECT_EQ(v.view->onSize(nullptr), vst3::kResultFalse);
+  // The size the editor has already is no change.
+  vst3::ViewRect same{10, 20, 930, 580};
+  EXPECT_EQ(v.view->onSize(&same), vst3::kResultTrue);
   EXPECT_EQ(v.view->onWheel(1.f), vst3::kResultFalse);
   EXPECT_EQ(v.view->onKeyDown(u'a', 0, 0), vst3::kResultFalse);
   EXPECT_EQ(v.view->onKeyUp(u'a', 0, 0), vst3::kResultFalse);
   EXPECT_EQ(v.view->onFocus(1), vst3::kResultFalse);
-  // A content scale without an open editor changes nothing.
+  // A content scale before the editor opens is the factor it will open at: the size answer is
+  // the window's size then.
   vst3::IPlugViewContentScaleSupport* scale = nullptr;
   v.view->queryInterface(vst3::IPlugViewContentScaleSupport::iid.data(), reinterpret_cast<void**>(&scale));
   ASSERT_NE(scale, nullptr);
@@ -81,8 +85,8 @@ TEST(View, ReportsTheEditorSizeAndRefusesEveryHostSizeAndInput)
   scale->release();
 
   ASSERT_EQ(v.view->getSize(&size), vst3::kResultOk);
-  EXPECT_EQ(size.right, 920);
-  EXPECT_EQ(size.bottom, 560);
+  EXPECT_EQ(size.right, 1840);
+  EXPECT_EQ(size.bottom, 1120);
 }
 
 TEST(View, SizeCheckClampsWidthAndHeightIntoTheLimitsAndMovesRightAndBottom)

@@ -31,6 +31,27 @@ protected:
   {
     return view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(mParent)), "X11EmbedWindowID");
   }
+
+  // The view's content scale interface; the test releases it.
+  static vst3::IPlugViewContentScaleSupport* ScaleOf(vst3::IPlugView* view)
+  {
+    vst3::IPlugViewContentScaleSupport* scale = nullptr;
+    view->queryInterface(vst3::IPlugViewContentScaleSupport::iid.data(), reinterpret_cast<void**>(&scale));
+    return scale;
+  }
+
+  static std::pair<int, int> SizeOf(const vst3::ViewRect& rect)
+  {
+    return {rect.right - rect.left, rect.bottom - rect.top};
+  }
+
+  static std::pair<int, int> ReportedSize(vst3::IPlugView* view)
+  {
+    vst3::ViewRect size{};
+    view->getSize(&size);
+    return SizeOf(size);
+  }
+
 };
 
 } // namespace
@@ -233,4 +254,140 @@ TEST_F(ViewWindow, OneViewAtATimeAndAViewReleasedWhileOpenClosesTheEditor)
   EXPECT_EQ(second->removed(), vst3::kResultOk);
   EXPECT_TRUE(Children().empty());
   EXPECT_EQ(second->release(), 0u);
+}
+
+TEST_F(ViewWindow, TheHostsContentScaleIsTheFactorOfEveryOpenWhetherGivenBeforeOrAfterAttaching)
+{
+  for (const bool beforeAttaching : {true, false})
+  {
+    SCOPED_TRACE(beforeAttaching ? "before attaching" : "after attaching");
+    EffectInstance effect;
+    HostFrame frame;
+    vst3::IPlugView* view = MakeView(effect, frame);
+    vst3::IPlugViewContentScaleSupport* scale = ScaleOf(view);
+    ASSERT_NE(scale, nullptr);
+    if (beforeAttaching)
+    {
+      ASSERT_EQ(scale->setContentScaleFactor(2.f), vst3::kResultTrue);
+      // The host sizes its frame from the size query before it attaches.
+      EXPECT_EQ(ReportedSize(view), std::make_pair(1840, 1120));
+    }
+    ASSERT_EQ(Attach(view), vst3::kResultOk);
+    if (!beforeAttaching)
+    {
+      ASSERT_EQ(scale->setContentScaleFactor(2.f), vst3::kResultTrue);
+    }
+    const size_t requests = beforeAttaching ? 0 : 1;
+    for (int open = 0; open < 2; ++open)
+    {
+      SCOPED_TRACE(open == 0 ? "first open" : "reopened");
+      if (open == 1)
+      {
+        ASSERT_EQ(Attach(view), vst3::kResultOk);
+      }
+      EXPECT_EQ(ChildSize(), std::make_pair(1840, 1120));
+      EXPECT_EQ(ReportedSize(view), std::make_pair(1840, 1120));
+      EXPECT_TRUE(frame.RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 2.0) == kPressedFace; }));
+      EXPECT_EQ(frame.resizeRequests.size(), requests);
+      ASSERT_EQ(view->removed(), vst3::kResultOk);
+    }
+    scale->release();
+    view->setFrame(nullptr);
+    view->release();
+  }
+}
+
+TEST_F(ViewWindow, ServerResourcesLeaveTheHostsFactorAloneAndOnlyANewXftDpiCountsWithoutIt)
+{
+  EffectInstance effect;
+  HostFrame frame;
+  vst3::IPlugView* view = MakeView(effect, frame);
+  vst3::IPlugViewContentScaleSupport* scale = ScaleOf(view);
+  ASSERT_NE(scale, nullptr);
+  ASSERT_EQ(Attach(view), vst3::kResultOk);
+  ASSERT_EQ(ChildSize(), std::make_pair(920, 560)) << "Xvfb sets no Xft.dpi";
+
+  // Without the host's factor the server's Xft.dpi counts.
+  SetServerResources({"Xft.dpi:\t192"});
+  ASSERT_TRUE(frame.RunUntil([&] { return ChildSize() == std::make_pair(1840, 1120); }));
+  EXPECT_EQ(ReportedSize(view), std::make_pair(1840, 1120));
+  ASSERT_EQ(frame.resizeRequests.size(), 1u);
+
+  // The host's factor from now on: neither unrelated resources nor a new Xft.dpi change it.
+  ASSERT_EQ(scale->setContentScaleFactor(1.f), vst3::kResultTrue);
+  ASSERT_EQ(ChildSize(), std::make_pair(920, 560));
+  ASSERT_EQ(frame.resizeRequests.size(), 2u);
+  const std::vector<std::vector<std::string>> rewrites = {
+    {"Xft.dpi:\t192", "Xcursor.size:\t24"}, {"Xcursor.size:\t24"}, {"Xft.dpi:\t288"}, {"Xft.dpi:\t96"}};
+  for (const auto& resources : rewrites)
+  {
+    SCOPED_TRACE(resources.back());
+    SetServerResources(resources);
+    frame.RunFor(150);
+    EXPECT_EQ(ChildSize(), std::make_pair(920, 560));
+    EXPECT_EQ(ReportedSize(view), std::make_pair(920, 560));
+  }
+  EXPECT_EQ(frame.resizeRequests.size(), 2u);
+
+  ASSERT_EQ(view->removed(), vst3::kResultOk);
+  ASSERT_EQ(Attach(view), vst3::kResultOk);
+  EXPECT_EQ(ChildSize(), std::make_pair(920, 560)) << "the host's factor outlasts the close";
+  view->removed();
+  scale->release();
+  view->setFrame(nullptr);
+  view->release();
+}
+
+TEST_F(ViewWindow, TheWindowTakesTheSizeItAskedForWhenTheHostCallsOnSize)
+{
+  for (const HostFrame::Sizing sizing : {HostFrame::Sizing::Inside, HostFrame::Sizing::Later})
+  {
+    const bool later = sizing == HostFrame::Sizing::Later;
+    SCOPED_TRACE(later ? "onSize from the run loop" : "onSize inside resizeView");
+    EffectInstance effect;
+    HostFrame frame;
+    frame.sizing = sizing;
+    vst3::IPlugView* view = MakeView(effect, frame);
+    vst3::IPlugViewContentScaleSupport* scale = ScaleOf(view);
+    ASSERT_EQ(Attach(view), vst3::kResultOk);
+    ASSERT_TRUE(frame.RunUntil([&] { return Pixel(5, 5) == kPanel; }));
+
+    // The handle's scale of 1.5, then the host's factor of 2 on top.
+    MoveTo(kHandleX, kHandleY);
+    Button(true);
+    frame.RunFor(100);
+    MoveTo(kHandleX * 1.5, kHandleY * 1.5);
+    ASSERT_TRUE(frame.RunUntil([&] { return !frame.resizeRequests.empty(); }));
+    Button(false);
+    ASSERT_TRUE(frame.RunUntil([&] { return ChildSize() == std::make_pair(1380, 840); }));
+    ASSERT_EQ(scale->setContentScaleFactor(2.f), vst3::kResultTrue);
+    // Until the host calls onSize the window and the size answer keep the old size.
+    EXPECT_EQ(ChildSize(), later ? std::make_pair(1380, 840) : std::make_pair(2760, 1680));
+    EXPECT_EQ(ReportedSize(view), ChildSize());
+    ASSERT_TRUE(frame.RunUntil([&] { return ChildSize() == std::make_pair(2760, 1680); }));
+    EXPECT_EQ(ReportedSize(view), std::make_pair(2760, 1680));
+
+    ASSERT_EQ(frame.resizeRequests.size(), 2u);
+    EXPECT_EQ(SizeOf(frame.resizeRequests[0]), std::make_pair(1380, 840));
+    EXPECT_EQ(SizeOf(frame.resizeRequests[1]), std::make_pair(2760, 1680));
+    // While the host handled a request, the view still answered the size it had.
+    ASSERT_EQ(frame.sizesDuringRequests.size(), 2u);
+    EXPECT_EQ(SizeOf(frame.sizesDuringRequests[0]), std::make_pair(920, 560));
+    EXPECT_EQ(SizeOf(frame.sizesDuringRequests[1]), std::make_pair(1380, 840));
+    EXPECT_EQ(frame.onSizeAnswers, (std::vector<vst3::tresult>{vst3::kResultTrue, vst3::kResultTrue}));
+
+    // A size the host picks on its own is refused; the size the window has is no change.
+    vst3::ViewRect picked{0, 0, 1000, 600};
+    EXPECT_EQ(view->onSize(&picked), vst3::kResultFalse);
+    vst3::ViewRect same{0, 0, 2760, 1680};
+    EXPECT_EQ(view->onSize(&same), vst3::kResultTrue);
+    frame.RunFor(50);
+    EXPECT_EQ(ChildSize(), std::make_pair(2760, 1680));
+    EXPECT_EQ(ReportedSize(view), std::make_pair(2760, 1680));
+
+    view->removed();
+    scale->release();
+    view->setFrame(nullptr);
+    view->release();
+  }
 }
