@@ -117,7 +117,9 @@ bool IGEditorDelegate::ConstrainEditorSize(int& width, int& height) const
 
 void IGEditorDelegate::SetEditorSizeFromHost(int width, int height)
 {
-  if (!mGraphics)
+  // CLAP hosts may answer a resize request with set_size of the size asked for: the window has
+  // it already, and taking it as editor units at scale 1 would undo the corner handle's scale.
+  if (!mGraphics || (width == mEditorWidth && height == mEditorHeight))
     return;
   const double factor = mGraphics->GetScreenScale();
   const auto toUnits = [factor](int pixels) {

@@ -72,7 +72,8 @@ public:
   // true when both lie within the size limits; otherwise clamps each and answers false.
   bool ConstrainEditorSize(int& width, int& height) const;
   // A size that the host set (pixels): floor(w / display factor) by floor(h / display factor)
-  // at scale 1, within the limits, without a request back. Nothing without a graphics context.
+  // at scale 1, within the limits, without a request back. Nothing without a graphics context,
+  // nor for the size the window has.
   void SetEditorSizeFromHost(int width, int height);
   // The host's content scale (VST3 setContentScaleFactor, CLAP set_scale): the display factor
   // of the editor from now on, whether it is open or opens later; the X server's DPI no longer

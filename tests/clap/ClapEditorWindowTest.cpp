@@ -199,6 +199,30 @@ TEST_F(ClapEditorWindow, HandleDragScalesTheEditorWhichReopensAtThatScale)
   EXPECT_EQ(PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.5), kPressedFace);
 }
 
+TEST_F(ClapEditorWindow, AHostThatConfirmsTheRequestedSizeKeepsTheHandlesScale)
+{
+  ASSERT_TRUE(SetParent());
+  ASSERT_TRUE(PaintedAtScale(1.0));
+  MoveTo(kHandleX, kHandleY);
+  Button(true);
+  MoveTo(kHandleX * 1.5, kHandleY * 1.5);
+  ASSERT_TRUE(RunUntil([&] { return ChildSize() == std::make_pair(1380, 840); }));
+  Button(false);
+  host.runLoop.Run(plugin->Get(), 50);
+  ASSERT_FALSE(host.resizeRequests.empty());
+  ASSERT_EQ(host.resizeRequests.back(), std::make_pair(1380u, 840u));
+
+  // The host answers the request with set_size of that size: the editor stays at scale 1.5.
+  EXPECT_TRUE(gui->set_size(plugin->Get(), 1380, 840));
+  host.runLoop.Run(plugin->Get(), 100);
+  EXPECT_EQ(ChildSize(), std::make_pair(1380, 840));
+  EXPECT_EQ(PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.5), kPressedFace) << "repainted at scale 1";
+  ASSERT_TRUE(gui->hide(plugin->Get()));
+  ASSERT_TRUE(gui->show(plugin->Get()));
+  EXPECT_EQ(ChildSize(), std::make_pair(1380, 840));
+  EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.5) == kPressedFace; }));
+}
+
 TEST_F(ClapEditorWindow, SizesTheHostSetsBecomeEditorUnitsAtScaleOneWithinTheLimits)
 {
   ASSERT_TRUE(gui->set_size(plugin->Get(), 1000, 700)) << "no graphics context yet";
