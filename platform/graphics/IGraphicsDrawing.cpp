@@ -63,6 +63,17 @@ void SelectFont(cairo_t* cr, cairo_font_face_t* face, float size)
   cairo_font_options_destroy(options);
 }
 
+// Moves the origin onto the nearest whole pixel row of the device, so that the outlines' hinted
+// horizontal edges fall on pixel edges and texts on one baseline share their pixel rows.
+void SnapToPixelRow(cairo_t* cr)
+{
+  double x = 0.0, y = 0.0;
+  cairo_user_to_device(cr, &x, &y);
+  double dx = 0.0, dy = std::round(y) - y;
+  cairo_device_to_user_distance(cr, &dx, &dy);
+  cairo_translate(cr, dx, dy);
+}
+
 } // namespace
 
 void IGraphics::SetSourceColor(const IArgb& color, const IBlendMode* blend)
@@ -261,10 +272,15 @@ void IGraphics::DrawString(const ITextStyle& style, const char* text, const IAre
   cairo_translate(mContext, x, y);
   if (style.mAngle != 0.f)
     cairo_rotate(mContext, style.mAngle * std::numbers::pi / 180.0);
+  else
+    SnapToPixelRow(mContext);
   cairo_new_path(mContext);
   cairo_move_to(mContext, 0.0, 0.0);
+  // Outlines rather than glyph images: at fractional scales Cairo composites some runs of hinted
+  // glyph images without their top pixel row, depending on the glyphs and their positions.
+  cairo_text_path(mContext, text);
   SetSourceColor(style.mColor, blend);
-  cairo_show_text(mContext, text);
+  cairo_fill(mContext);
   cairo_restore(mContext);
 }
 
