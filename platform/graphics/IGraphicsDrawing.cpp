@@ -63,17 +63,6 @@ void SelectFont(cairo_t* cr, cairo_font_face_t* face, float size)
   cairo_font_options_destroy(options);
 }
 
-// Moves the origin onto the nearest whole pixel row of the device, so that the outlines' hinted
-// horizontal edges fall on pixel edges and texts on one baseline share their pixel rows.
-void SnapToPixelRow(cairo_t* cr)
-{
-  double x = 0.0, y = 0.0;
-  cairo_user_to_device(cr, &x, &y);
-  double dx = 0.0, dy = std::round(y) - y;
-  cairo_device_to_user_distance(cr, &dx, &dy);
-  cairo_translate(cr, dx, dy);
-}
-
 } // namespace
 
 void IGraphics::SetSourceColor(const IArgb& color, const IBlendMode* blend)
@@ -272,15 +261,19 @@ void IGraphics::DrawString(const ITextStyle& style, const char* text, const IAre
   cairo_translate(mContext, x, y);
   if (style.mAngle != 0.f)
     cairo_rotate(mContext, style.mAngle * std::numbers::pi / 180.0);
-  else
-    SnapToPixelRow(mContext);
   cairo_new_path(mContext);
-  cairo_move_to(mContext, 0.0, 0.0);
-  // Outlines rather than glyph images: at fractional scales Cairo composites some runs of hinted
-  // glyph images without their top pixel row, depending on the glyphs and their positions.
-  cairo_text_path(mContext, text);
   SetSourceColor(style.mColor, blend);
-  cairo_fill(mContext);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(mContext), 0.0, 0.0, text, -1, &glyphs, &count, nullptr,
+                                       nullptr, nullptr) == CAIRO_STATUS_SUCCESS)
+  {
+    // One glyph at a time: Cairo composites a run of glyphs whose boxes overlap (AY, TA) through
+    // one mask, which at fractional scales can lose the top pixel row that hinting gives them.
+    for (int i = 0; i < count; ++i)
+      cairo_show_glyphs(mContext, glyphs + i, 1);
+    cairo_glyph_free(glyphs);
+  }
   cairo_restore(mContext);
 }
 
