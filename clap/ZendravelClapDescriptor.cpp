@@ -22,9 +22,9 @@ void RetainZendravelClapDescriptor()
     descriptor->id = kZendravelClapId;
     descriptor->name = kZendravelName;
     descriptor->vendor = kZendravelVendor;
-    descriptor->url = "https://holmwetter.example/zendravel";
+    descriptor->url = kZendravelVendorUrl;
     descriptor->manual_url = descriptor->url;
-    descriptor->support_url = "https://holmwetter.example/zendravel/issues";
+    descriptor->support_url = kZendravelSupportUrl;
     descriptor->version = kZendravelVersionText;
     descriptor->description = "Tape-rate EQ with linked parametric bells and FFT analyzer";
     descriptor->features = sFeatures;

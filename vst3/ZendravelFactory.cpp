@@ -14,15 +14,24 @@
 
 namespace {
 
-constexpr vst3::FactoryInfoRecord sFactoryInfo = {"holmwetter", "https://holmwetter.com", "info@holmwetter.com",
-                                                  vst3::PFactoryInfo::kUnicode};
-
 template <size_t N>
-void CopyField(char (&field)[N], std::string_view text)
+constexpr void CopyField(char (&field)[N], std::string_view text)
 {
   std::fill(field, field + N, '\0');
-  std::memcpy(field, text.data(), std::min(text.size(), N));
+  std::copy_n(text.data(), std::min(text.size(), N), field);
 }
+
+constexpr vst3::FactoryInfoRecord MakeFactoryInfo()
+{
+  vst3::FactoryInfoRecord info{};
+  CopyField(info.vendor, kZendravelVendor);
+  CopyField(info.url, kZendravelVendorUrl);
+  CopyField(info.email, kZendravelVendorEmail);
+  info.flags = vst3::PFactoryInfo::kUnicode;
+  return info;
+}
+
+constexpr vst3::FactoryInfoRecord sFactoryInfo = MakeFactoryInfo();
 
 void FillClassInfo(vst3::ClassInfoRecord& info, const vst3::FUID& classId)
 {

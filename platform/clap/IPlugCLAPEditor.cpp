@@ -34,15 +34,16 @@ void IPlugCLAP::PluginDestroy()
   HostProxy().UnregisterTimer(mIdleTimer);
 }
 
-// Without the host's timers and descriptor watch nothing would paint the editor or take its input.
+// The window API alone: hosts ask this in their scanners, whose host record offers no extensions.
 bool IPlugCLAP::GuiIsApiSupported(const char* api, bool isFloating) const
 {
-  return HasEditor() && HostProxy().HasRunLoop() && IsEmbeddedX11(api, isFloating);
+  return HasEditor() && IsEmbeddedX11(api, isFloating);
 }
 
+// Without the host's timers and descriptor watch nothing would paint the editor or take its input.
 bool IPlugCLAP::GuiCreate(const char* api, bool isFloating)
 {
-  if (!GuiIsApiSupported(api, isFloating))
+  if (!GuiIsApiSupported(api, isFloating) || !HostProxy().HasRunLoop())
     return false;
   mGuiCreated = true;
   return true;

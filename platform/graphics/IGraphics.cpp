@@ -249,7 +249,7 @@ void IGraphics::OnDisplayTick()
 void IGraphics::RenderToImage()
 {
   SetAllControlsDirty();
-  OnDisplayTick();
+  IGraphics::OnDisplayTick();
 }
 
 void IGraphics::Paint(const std::vector<IArea>& areas)

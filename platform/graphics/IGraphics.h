@@ -122,7 +122,7 @@ public:
   void CloseWindow();
 
   // The display tick: repaints the areas of the dirty controls and puts them on screen.
-  void OnDisplayTick();
+  virtual void OnDisplayTick();
   // Pending window-system events (pointer, exposure): reads and dispatches them.
   virtual void ProcessEvents() {}
   // The file descriptor that signals pending window-system events, or -1.

@@ -262,9 +262,18 @@ void IGraphics::DrawString(const ITextStyle& style, const char* text, const IAre
   if (style.mAngle != 0.f)
     cairo_rotate(mContext, style.mAngle * std::numbers::pi / 180.0);
   cairo_new_path(mContext);
-  cairo_move_to(mContext, 0.0, 0.0);
   SetSourceColor(style.mColor, blend);
-  cairo_show_text(mContext, text);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(mContext), 0.0, 0.0, text, -1, &glyphs, &count, nullptr,
+                                       nullptr, nullptr) == CAIRO_STATUS_SUCCESS)
+  {
+    // One glyph at a time: Cairo composites a run of glyphs whose boxes overlap (AY, TA) through
+    // one mask, which at fractional scales can lose the top pixel row that hinting gives them.
+    for (int i = 0; i < count; ++i)
+      cairo_show_glyphs(mContext, glyphs + i, 1);
+    cairo_glyph_free(glyphs);
+  }
   cairo_restore(mContext);
 }
 

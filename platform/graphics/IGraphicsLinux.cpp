@@ -407,9 +407,22 @@ void IGraphicsLinux::ProcessEvents()
 {
   if (!mWindow)
     return;
-  ReadEvents();
+  // The error trap's round trip at the end of each pass moves the events that arrived meanwhile
+  // into Xlib's queue, out of the descriptor's sight: passes go on until one leaves it empty.
+  do
+    ReadEvents();
+  while (mWindow && !mWindow->lost && XEventsQueued(mWindow->display, QueuedAlready) > 0);
   if (mWindow && mWindow->lost)
     mWindow->QuietConnection();
+}
+
+void IGraphicsLinux::OnDisplayTick()
+{
+  IGraphics::OnDisplayTick();
+  // Putting the image on screen waits for the server, as may a host's call since the last tick:
+  // events that arrived meanwhile wait in Xlib's queue, where the descriptor does not show them.
+  if (mWindow && !mWindow->lost && XEventsQueued(mWindow->display, QueuedAlready) > 0)
+    ProcessEvents();
 }
 
 void IGraphicsLinux::ReadEvents()

@@ -12,13 +12,15 @@ namespace iplug {
 class XWindow;
 
 // No thread and no message loop of its own: the host's run loop watches EventFd() and calls
-// ProcessEvents() when it signals, and calls OnDisplayTick() from a 16 ms timer.
+// ProcessEvents() when it signals, and calls OnDisplayTick() from a 16 ms timer. Both leave Xlib's
+// event queue empty, as the descriptor signals only what Xlib has not read yet.
 class IGraphicsLinux : public IGraphics
 {
 public:
   IGraphicsLinux(IGEditorDelegate& dlg, int w, int h, int fps = 30, float scale = 1.f);
   ~IGraphicsLinux() override;
 
+  void OnDisplayTick() override;
   void ProcessEvents() override;
   int EventFd() const override;
   unsigned long WindowId() const override;
@@ -38,6 +40,7 @@ private:
   // The root window's resources were rewritten: a new Xft.dpi changes the display factor.
   void OnResourcesChanged();
   void ApplyPendingDisplayFactor();
+  // One pass over the pending events, ending with a round trip to the server.
   void ReadEvents();
 
   std::unique_ptr<XWindow> mWindow;

@@ -1,13 +1,17 @@
 // The editor through the gui extension in a real X11 window under a private Xvfb, driven by the
 // test host's run loop: opening, hiding and showing, sizes the host sets, the corner handle's
-// scale across a close, a click on a toggle reaching the host, and the idle hook's repaint.
+// scale across a close, a click on a toggle reaching the host, clicks of another X client that
+// arrive while the editor is busy, and the idle hook's repaint.
 // Skips when no Xvfb is installed.
 #include "ClapTestHost.h"
 #include "HostWindowTest.h"
+#include "OtherXClient.h"
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <thread>
 
 using namespace clap_test;
 using namespace test_support;
@@ -81,6 +85,20 @@ protected:
     return out.events;
   }
 
+  // The gestures on the parameter that the host has seen end so far; it flushes whenever the
+  // plug-in asked it to, as hosts do.
+  int EndedGestures(int paramIdx)
+  {
+    if (host.flushRequests.load() != mFlushesSeen)
+    {
+      mFlushesSeen = host.flushRequests.load();
+      for (const OutputEvents::Event& event : Flush())
+        if (event.type == CLAP_EVENT_PARAM_GESTURE_END && event.paramId == static_cast<clap_id>(paramIdx))
+          ++mEndedGestures;
+    }
+    return mEndedGestures;
+  }
+
   // Runs a 1 kHz sine through enough blocks to fill one analysis block.
   void ProcessSine()
   {
@@ -108,6 +126,10 @@ protected:
   TestHost host{Options()};
   std::unique_ptr<Plugin> plugin;
   const clap_plugin_gui* gui = nullptr;
+
+private:
+  int mFlushesSeen = 0;
+  int mEndedGestures = 0;
 };
 
 } // namespace
@@ -378,6 +400,90 @@ TEST_F(ClapEditorWindow, AClickOnAToggleReachesTheHostAsAGestureAndHostValuesRea
   const std::vector<OutputEvents::Event> again = Flush();
   ASSERT_EQ(again.size(), 3u);
   EXPECT_EQ(again[1].value, 1.0);
+}
+
+// Every round trip of the editor to the server moves the events that have arrived into Xlib's
+// queue, where the connection's descriptor no longer shows them to the host's run loop. Here another
+// client holds the server, so that the editor's next round trip waits, and clicks the knob
+// meanwhile: the press and the release must still reach the host.
+TEST_F(ClapEditorWindow, AClickThatArrivesWhileTheEditorWaitsForTheServerReachesTheHost)
+{
+  ASSERT_TRUE(SetParent());
+  ASSERT_TRUE(PaintedAtScale(1.0));
+  OtherXClient other;
+  ASSERT_TRUE(other.Connected());
+  const int knobX = static_cast<int>(kPlayrateKnobX);
+  const int knobY = static_cast<int>(kPlayrateKnobY);
+  const struct
+  {
+    const char* roundTrip;
+    // Without display ticks, a pointer movement sets the editor reading events.
+    bool withoutDisplayTicks;
+  } cases[] = {
+    {"the end of reading a pointer movement", true},
+    {"putting the analyzer, which every idle tick marks dirty, on screen at a display tick", false},
+  };
+  int clicks = 0;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.roundTrip);
+    // 20 pixels from the last click, so that the two make no double click.
+    const int x = knobX + (clicks % 2 ? 10 : -10);
+    if (c.withoutDisplayTicks)
+    {
+      host.runLoop.held.insert(host.runLoop.TimerWithPeriod(16));
+      // Whatever waits already is read first; the second movement then sets the editor reading.
+      other.MovePointer(x - 5, knobY);
+      host.runLoop.Run(plugin->Get(), 50);
+      other.MovePointer(x + 5, knobY);
+    }
+    // While held, the server leaves the editor's requests waiting: the click reaches the editor's
+    // connection ahead of the answer the editor waits for.
+    other.HoldServer();
+    std::thread clicker([&] {
+      // Long enough for the editor to begin waiting.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      other.Click(x, knobY);
+      other.ReleaseServer();
+    });
+    ++clicks;
+    const bool ended = RunUntil([&] { return EndedGestures(kPlayrateParamIdx) == clicks; }, 1500);
+    clicker.join();
+    EXPECT_TRUE(ended) << "the knob's gesture never ended towards the host";
+    host.runLoop.held.clear();
+  }
+}
+
+// Without a hold, at whatever moment of the editor's drawing the clicks arrive: each release
+// reaches the host before the next click comes, while the analyzer is redrawn at every idle tick.
+TEST_F(ClapEditorWindow, EveryClickOfAnotherClientWhileTheEditorDrawsReachesTheHost)
+{
+  ASSERT_TRUE(SetParent());
+  ASSERT_TRUE(PaintedAtScale(1.0));
+  ProcessSine();
+  OtherXClient other;
+  ASSERT_TRUE(other.Connected());
+  constexpr int kClicks = 60;
+  std::atomic<int> requested{0};
+  std::thread clicker([&] {
+    for (int i = 0; i < kClicks; ++i)
+    {
+      while (requested.load() <= i)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      // Spread over a display tick's 16 ms; 20 pixels apart, so that no two make a double click.
+      std::this_thread::sleep_for(std::chrono::microseconds(16000 * i / kClicks));
+      other.Click(static_cast<int>(kPlayrateKnobX) + (i % 2 ? 10 : -10), static_cast<int>(kPlayrateKnobY));
+    }
+  });
+  int late = 0;
+  for (int i = 1; i <= kClicks; ++i)
+  {
+    requested = i;
+    if (!RunUntil([&] { return EndedGestures(kPlayrateParamIdx) >= i; }, 500))
+      ++late;
+  }
+  clicker.join();
+  EXPECT_EQ(late, 0) << "of " << kClicks << " releases, these had not reached the host after 0.5 s";
 }
 
 TEST_F(ClapEditorWindow, OnlyTheIdleTickBringsANewSpectrumToTheScreen)

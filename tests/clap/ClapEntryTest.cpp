@@ -65,11 +65,10 @@ TEST(ClapEntry, DescriptorContent)
   EXPECT_STREQ(d->vendor, "holmwetter");
   EXPECT_STREQ(d->version, "0.1.0");
   EXPECT_STREQ(d->description, "Tape-rate EQ with linked parametric bells and FFT analyzer");
-  ASSERT_NE(d->url, nullptr);
-  EXPECT_EQ(std::string(d->url).rfind("https://", 0), 0u);
+  // The site the VST3 factory names too, on the domain reserved for examples.
+  EXPECT_STREQ(d->url, "https://holmwetter.example/zendravel");
   EXPECT_STREQ(d->manual_url, d->url);
-  ASSERT_NE(d->support_url, nullptr);
-  EXPECT_EQ(std::string(d->support_url).rfind(d->url, 0), 0u) << "the issue page lies on the vendor's site";
+  EXPECT_STREQ(d->support_url, "https://holmwetter.example/zendravel/issues");
   ASSERT_NE(d->features, nullptr);
   EXPECT_STREQ(d->features[0], "audio-effect");
   EXPECT_STREQ(d->features[1], "equalizer");

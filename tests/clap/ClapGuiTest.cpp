@@ -76,6 +76,21 @@ TEST_F(ClapGui, OnlyEmbeddedX11IsSupportedAndOnlyThatCanBeCreated)
   EXPECT_STREQ(api, "untouched");
 }
 
+// A scanner decides from is_api_supported whether the plug-in has an editor, with a host that
+// offers no extensions at all; the host that later opens the editor offers the run loop.
+TEST(ClapGuiHosts, AScannerWithoutExtensionsLearnsOfTheEditor)
+{
+  ModuleInit init;
+  TestHost scanner(HostOptions{.log = false, .threadCheck = false, .params = false, .latency = false, .tail = false});
+  Plugin plugin(scanner.Host());
+  EXPECT_TRUE(plugin.Gui().is_api_supported(plugin.Get(), CLAP_WINDOW_API_X11, false));
+  EXPECT_FALSE(plugin.Gui().is_api_supported(plugin.Get(), CLAP_WINDOW_API_X11, true));
+  const char* api = "untouched";
+  bool floating = true;
+  EXPECT_FALSE(plugin.Gui().get_preferred_api(plugin.Get(), &api, &floating));
+  EXPECT_FALSE(plugin.Gui().create(plugin.Get(), CLAP_WINDOW_API_X11, false)) << "no run loop to drive it";
+}
+
 TEST(ClapGuiHosts, WithoutTimersAndDescriptorWatchTheEditorCannotBeDriven)
 {
   const struct
@@ -98,7 +113,7 @@ TEST(ClapGuiHosts, WithoutTimersAndDescriptorWatchTheEditorCannotBeDriven)
     options.incompleteRunLoop = c.incomplete;
     TestHost host(options);
     Plugin plugin(host.Host());
-    EXPECT_FALSE(plugin.Gui().is_api_supported(plugin.Get(), CLAP_WINDOW_API_X11, false));
+    EXPECT_TRUE(plugin.Gui().is_api_supported(plugin.Get(), CLAP_WINDOW_API_X11, false)) << "the window API alone";
     EXPECT_FALSE(plugin.Gui().create(plugin.Get(), CLAP_WINDOW_API_X11, false));
     const clap_window window{CLAP_WINDOW_API_X11, {.x11 = AnyWindowId()}};
     EXPECT_FALSE(plugin.Gui().set_parent(plugin.Get(), &window));

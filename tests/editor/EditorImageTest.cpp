@@ -1,11 +1,15 @@
-// The rendered editor at a few pixels whose colours follow from the geometry.
+// The rendered editor: pixels whose colours follow from the geometry, and the ink rows of its labels.
 #include "EditorHarness.h"
 
 #include "IVectorBase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace iplug;
 
@@ -71,6 +75,99 @@ TEST(EditorImage, ShowsTheDisplayAndTheControlStatesAtKnownPixels)
     EXPECT_NEAR(p.R, c.expected.R, 2);
     EXPECT_NEAR(p.G, c.expected.G, 2);
     EXPECT_NEAR(p.B, c.expected.B, 2);
+  }
+}
+
+// The capital labels of one row and style, as rendered: the rows where their ink is at least half
+// strong. A label whose top pixel row went missing starts a row below its neighbours.
+struct InkRows
+{
+  int top = -1;
+  int bottom = -1;
+};
+
+struct LabelCase
+{
+  const char* text;
+  IArea bounds;
+  // Q's tail reaches below the baseline: such labels end lower than the others, all on one row.
+  bool tail;
+};
+
+InkRows FindInkRows(const IGraphics& ui, const IArea& bounds, float scale, IArgb ink)
+{
+  const IArgb panel{255, 15, 17, 20};
+  const auto strong = [&](const IArgb& p) {
+    const auto coverage = [](int c, int below, int above) { return double(c - below) / (above - below); };
+    return std::min({coverage(p.R, panel.R, ink.R), coverage(p.G, panel.G, ink.G), coverage(p.B, panel.B, ink.B)}) >=
+           0.5;
+  };
+  InkRows rows;
+  for (int y = static_cast<int>(std::floor(bounds.T * scale)); y < static_cast<int>(std::ceil(bounds.B * scale)); ++y)
+    for (int x = static_cast<int>(std::floor(bounds.L * scale)); x < static_cast<int>(std::ceil(bounds.R * scale)); ++x)
+      if (strong(ui.GetPixel(x, y)))
+      {
+        if (rows.top < 0)
+          rows.top = y;
+        rows.bottom = y;
+        break;
+      }
+  return rows;
+}
+
+TEST(EditorImage, CapitalLabelsOfOneRowLineUpAndShowWholeAtEveryScale)
+{
+  // The text labels above the knobs, and the labels of the switch and toggles in the lowest row
+  // (their label band: the control's top 13 + 4 units).
+  const IArgb textLabel{255, 215, 220, 228};
+  const IArgb controlLabel{255, 235, 238, 242};
+  const struct
+  {
+    IArgb ink;
+    std::vector<LabelCase> labels;
+  } rows[] = {
+    {textLabel,
+     {{"PLAYRATE", {24, 321, 112, 339}, false},
+      {"FREQ", {286, 321, 374, 339}, true},
+      {"GAIN", {390, 321, 478, 339}, false},
+      {"Q", {494, 321, 582, 339}, true},
+      {"FREQ", {610, 321, 698, 339}, true},
+      {"GAIN", {714, 321, 802, 339}, false},
+      {"Q", {818, 321, 906, 339}, true}}},
+    {controlLabel,
+     {{"RTA SCALE", {130, 445, 270, 462}, false},
+      {"INVERT GAIN", {286, 445, 431, 462}, false},
+      {"INVERT GAIN", {610, 445, 755, 462}, false}}},
+  };
+
+  EditorHarness editor;
+  for (int tenths = 5; tenths <= 40; ++tenths)
+  {
+    const float scale = tenths / 10.f;
+    editor.Plugin().ResizeEditor(920, 560, scale, false);
+    editor.UI().RenderToImage();
+    for (const auto& row : rows)
+    {
+      std::optional<InkRows> first, firstWithTail;
+      for (const LabelCase& label : row.labels)
+      {
+        SCOPED_TRACE(std::string(label.text) + " at scale " + std::to_string(scale));
+        const InkRows ink = FindInkRows(editor.UI(), label.bounds, scale, row.ink);
+        ASSERT_GE(ink.top, 0) << "no ink";
+        // Clear of the rectangle's edge rows, which would cut the text off.
+        EXPECT_GT(ink.top, static_cast<int>(std::floor(label.bounds.T * scale)));
+        EXPECT_LT(ink.bottom, static_cast<int>(std::ceil(label.bounds.B * scale)) - 1);
+        std::optional<InkRows>& same = label.tail ? firstWithTail : first;
+        if (!same)
+          same = ink;
+        EXPECT_EQ(ink.top, same->top);
+        EXPECT_EQ(ink.bottom, same->bottom);
+      }
+      if (first && firstWithTail)
+      {
+        EXPECT_EQ(firstWithTail->top, first->top) << "scale " << scale;
+      }
+    }
   }
 }
 

@@ -21,6 +21,11 @@ inline constexpr double kAnalyzerToggleY = 413;
 inline constexpr double kAnalyzerFaceX = 140;
 inline constexpr double kAnalyzerFaceY = 429;
 
+// The centre of the Playrate knob: a press there opens a gesture, the release closes it.
+inline constexpr int kPlayrateParamIdx = 0;
+inline constexpr double kPlayrateKnobX = 68;
+inline constexpr double kPlayrateKnobY = 383;
+
 // The analyzer display.
 struct Rect
 {

@@ -122,6 +122,9 @@ TEST(Module, FactoryInformationNamesTheVendorAndUnicodeClasses)
     EXPECT_TRUE(std::all_of(zero, begin + width, [](uint8_t b) { return b == 0; })) << offset;
   }
   EXPECT_STREQ(info.vendor, "holmwetter");
+  // The site the CLAP descriptor names too, on the domain reserved for examples.
+  EXPECT_STREQ(info.url, "https://holmwetter.example/zendravel");
+  EXPECT_STREQ(info.email, "info@holmwetter.example");
   EXPECT_EQ(info.flags, 16);
 }
 

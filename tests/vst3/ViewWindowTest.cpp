@@ -1,14 +1,17 @@
 // The editor view in a real X11 window of the test host under a private Xvfb: opening and closing
 // through the host's run loop, scaling with the corner handle, clicks through XTest reaching the host
-// as edits, the idle timer, and the window's pixels. Skips when no Xvfb can be started.
+// as edits (one of them while the editor waits for the server), the idle timer, and the window's
+// pixels. Skips when no Xvfb can be started.
 #include "EffectInstance.h"
 #include "HostFrame.h"
 #include "HostWindowTest.h"
+#include "OtherXClient.h"
 #include "vst3/IPlugView.h"
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -52,6 +55,22 @@ protected:
     return SizeOf(size);
   }
 
+  // An attached view whose edits the host records; null when it could not be opened.
+  vst3::IPlugView* OpenRecordedView(EffectInstance& effect, EditRecorder& recorder, HostFrame& frame)
+  {
+    if (effect.controller->setComponentHandler(&recorder) != vst3::kResultOk)
+      return nullptr;
+    vst3::IPlugView* view = MakeView(effect, frame);
+    return view && Attach(view) == vst3::kResultOk ? view : nullptr;
+  }
+
+  void CloseRecordedView(EffectInstance& effect, vst3::IPlugView* view)
+  {
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
+    effect.controller->setComponentHandler(nullptr);
+  }
 };
 
 } // namespace
@@ -123,10 +142,9 @@ TEST_F(ViewWindow, AClickOnAToggleReachesTheHostAsOneEditAndRepaintsIt)
 {
   EffectInstance effect;
   EditRecorder recorder;
-  ASSERT_EQ(effect.controller->setComponentHandler(&recorder), vst3::kResultOk);
   HostFrame frame;
-  vst3::IPlugView* view = MakeView(effect, frame);
-  ASSERT_EQ(Attach(view), vst3::kResultOk);
+  vst3::IPlugView* view = OpenRecordedView(effect, recorder, frame);
+  ASSERT_NE(view, nullptr);
   ASSERT_TRUE(frame.RunUntil([&] { return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) == kPressedFace; }));
   EXPECT_EQ(Pixel(5, 5), kPanel);
 
@@ -143,11 +161,36 @@ TEST_F(ViewWindow, AClickOnAToggleReachesTheHostAsOneEditAndRepaintsIt)
   const std::vector<uint8_t> state = effect.SaveState();
   std::memcpy(&stored, state.data() + 8 * kAnalyzerId, 8);
   EXPECT_EQ(stored, 0.0);
+  CloseRecordedView(effect, view);
+}
 
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
-  effect.controller->setComponentHandler(nullptr);
+// Another X client holds the server, so that the display tick's round trip waits, and clicks the
+// knob meanwhile: the click lands in Xlib's queue, where the connection's descriptor does not show
+// it to the host's run loop, and must still reach the host as one gesture.
+TEST_F(ViewWindow, AClickThatArrivesWhileTheEditorWaitsForTheServerReachesTheHost)
+{
+  EffectInstance effect;
+  EditRecorder recorder;
+  HostFrame frame;
+  vst3::IPlugView* view = OpenRecordedView(effect, recorder, frame);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(frame.RunUntil([&] { return Pixel(5, 5) == kPanel; }));
+  OtherXClient other;
+  ASSERT_TRUE(other.Connected());
+
+  other.HoldServer();
+  std::thread clicker([&] {
+    // Long enough for the editor to begin waiting: the idle timer marks the analyzer dirty every 20 ms.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    other.Click(static_cast<int>(kPlayrateKnobX), static_cast<int>(kPlayrateKnobY));
+    other.ReleaseServer();
+  });
+  const bool ended = frame.RunUntil([&] { return !recorder.edits.empty() && recorder.edits.back().kind == 'e'; }, 1500);
+  clicker.join();
+  EXPECT_TRUE(ended) << "the knob's gesture never ended towards the host";
+  const vst3::ParamID playrate = kPlayrateParamIdx;
+  EXPECT_EQ(recorder.edits, (std::vector<EditRecorder::Edit>{{'b', playrate, 0.0}, {'e', playrate, 0.0}}));
+  CloseRecordedView(effect, view);
 }
 
 TEST_F(ViewWindow, TheIdleTimerRedrawsTheAnalyzerAndShowsValuesTheHostSetWhileProcessing)
