@@ -36,6 +36,16 @@ void zendravel::RenderBlock(double** inputs, double** outputs, int nFrames)
   else
     RenderVarispeed(inputs, outputs, nFrames, nIn, nOut, rate);
 
+  // The level of each first bell's input, which bounds its memory when its design changes.
+  for (int k = 0; k < nOut; ++k)
+    if (const double* out = outputs ? outputs[k] : nullptr)
+    {
+      double peak = mEqStates[k].band1.inputPeak;
+      for (int i = 0; i < nFrames; ++i)
+        peak = std::max(peak, std::abs(out[i]));
+      mEqStates[k].band1.inputPeak = peak;
+    }
+
   for (int i = 0; i < nFrames; ++i)
   {
     double sum = 0.0;
@@ -44,7 +54,10 @@ void zendravel::RenderBlock(double** inputs, double** outputs, int nFrames)
       double* out = outputs ? outputs[k] : nullptr;
       EqChannelState& eq = mEqStates[k];
       // A channel without a buffer still runs its sections, on silence, and counts in the mean.
-      const double y = ProcessBiquad(eq.band2, ProcessBiquad(eq.band1, out ? out[i] : 0.0));
+      const double y1 = ProcessBiquad(eq.band1, out ? out[i] : 0.0);
+      const double y = ProcessBiquad(eq.band2, y1);
+      // The second bell's input level, likewise (no branch).
+      eq.band2.inputPeak = std::max(eq.band2.inputPeak, std::abs(y1));
       if (out)
         out[i] = y;
       sum += y;
