@@ -132,31 +132,17 @@ Automation FollowToggledWhilePlayrateSweeps(double sampleRate, int blockFrames)
   };
 }
 
-// Both bell frequencies jump between normalised 0.3 and 0.6 every block.
-Automation FrequenciesJumping()
+// Both bell frequencies jump between two normalised values every block.
+Automation BellsJumping(double from, double to)
 {
-  return [](int block, InputEvents& events) {
+  return [=](int block, InputEvents& events) {
     if (block == 0)
     {
       BothBellsAtTheirMost(events);
       events.AddParamValue(9, 0.0);
     }
     for (clap_id freq : {1u, 5u})
-      events.AddParamValue(freq, block % 2 ? 0.6 : 0.3);
-  };
-}
-
-// Both bells low and narrow, jumping between 20 and 40 Hz: long blocks give a carried memory time to ring up.
-Automation LowBellsJumping()
-{
-  return [](int block, InputEvents& events) {
-    if (block == 0)
-    {
-      BothBellsAtTheirMost(events);
-      events.AddParamValue(9, 0.0);
-    }
-    for (clap_id freq : {1u, 5u})
-      events.AddParamValue(freq, block % 2 ? 0.1 : 0.0);
+      events.AddParamValue(freq, block % 2 ? to : from);
   };
 }
 
@@ -178,8 +164,9 @@ struct Case
 
 const Case kCases[] = {
   {"EQ Follow toggled, Playrate sweeping", 7, FollowToggledWhilePlayrateSweeps},
-  {"frequencies jumping", 64, [](double, int) { return FrequenciesJumping(); }},
-  {"low bells jumping", 4096, [](double, int) { return LowBellsJumping(); }},
+  {"frequencies jumping", 64, [](double, int) { return BellsJumping(0.3, 0.6); }},
+  // Low, narrow bells (20 and 40 Hz) in long blocks: a carried memory has time to ring up.
+  {"low bells jumping", 4096, [](double, int) { return BellsJumping(0.0, 0.1); }},
   {"all parameters random", 64, [](double, int) { return EverythingRandom(); }},
 };
 
@@ -217,7 +204,7 @@ TEST(ClapAutomation, HeldSettingsReturnToTheDesignedResponse)
   {
     SCOPED_TRACE(testing::Message() << rate << " Hz");
     const int automatedBlocks = static_cast<int>(rate / 64); // one second of jumps, then two held
-    const Automation jumps = FrequenciesJumping();
+    const Automation jumps = BellsJumping(0.3, 0.6);
     const AutomatedRun<double> automated = RunAutomation<double>(rate, 64, 3.0, [&](int block, InputEvents& events) {
       if (block < automatedBlocks)
         jumps(block, events);
