@@ -14,14 +14,15 @@
 // low, narrow bell turns a memory within such a bound into a ring 1 / sin(w0) times larger.
 //
 // With h = -a1 / 2 and D = h^2 - a2 < 0, the coordinates v = z2 + h z1 and w = sqrt(-D) z1 turn A into
-// r R(t), the rotation by the pole angle t scaled by the pole radius r = sqrt(a2), and B into b. R
+// r Rot(t), the rotation by the pole angle t scaled by the pole radius r = sqrt(a2), and B into b. R
 // then reaches |b| S(f) in the direction at angle f, with S(f) = sum_k r^k |cos(k t - f)|. Expanding
 // |cos u| = 2/pi + 4/pi sum_m (-1)^(m+1) cos(2 m u) / (4 m^2 - 1) gives S(f) >= 2 / (pi (1 - r)) - 4/pi
 // sum_m 1 / ((4 m^2 - 1) |1 - r e^(2 i m t)|), the first terms summed and the rest bounded with
-// |1 - r e^(..)| >= 1 - r: a disc that R contains. The bound is close where the poles turn many
-// times while they decay; where they turn slowly (D near 0, or real poles) the inputs that reach
-// furthest switch sign once or, with a negative pole, alternate, and the hull of the memories such
-// inputs leave is taken instead.
+// |1 - r e^(..)| >= 1 - r: a disc that R contains. It fills R nearly where the poles turn many times
+// while they decay (2 pi / t samples against 1 / (1 - r): a narrow bell); where they turn slowly, or
+// are real, the inputs that reach furthest switch sign once, or alternate with a negative pole, and
+// the hull of the memories that such inputs, square waves and sines leave lies in R as well. A memory
+// in either is held.
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -63,6 +64,7 @@ Matrix Power(Matrix a, int64_t n)
 
 } // namespace
 
+// The disc, for complex poles; the outline waits until a memory needs it.
 SteadyReach::SteadyReach(const BiquadSection& design) : mDesign(design)
 {
   const double h = -0.5 * design.a1;
