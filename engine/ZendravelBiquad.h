@@ -1,8 +1,6 @@
 // The equaliser's second-order sections: the peaking design, the per-sample step and the response.
 #pragma once
 
-#include <cmath>
-
 // One section in transposed direct form II: H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
 // The defaults are the identity section.
 struct BiquadSection
@@ -14,6 +12,8 @@ struct BiquadSection
   double a2 = 0.0;
   double z1 = 0.0;
   double z2 = 0.0;
+  // The largest input magnitude the section has been fed since it was created.
+  double inputPeak = 0.0;
 };
 
 // The two bells of one channel, in processing order.
@@ -27,16 +27,6 @@ struct EqChannelState
 // the frequency within 20 Hz..min(0.45 x sampleRate, 20 kHz); the caller keeps the rate at 1 Hz or more.
 void DesignPeakingBiquad(BiquadSection& section, double sampleRate, double freqHz, double gainDb, double q);
 
-// Copies the five coefficients, keeping the target's memory.
-inline void CopyCoefficients(const BiquadSection& from, BiquadSection& to)
-{
-  to.b0 = from.b0;
-  to.b1 = from.b1;
-  to.b2 = from.b2;
-  to.a1 = from.a1;
-  to.a2 = from.a2;
-}
-
 // With a0 = 1 and A = 1 the section reproduces its input exactly: b0 is 1, and b1 x - a1 y and
 // b2 x - a2 y cancel to zero, so the memory stays zero.
 inline double ProcessBiquad(BiquadSection& section, double x)
@@ -45,14 +35,6 @@ inline double ProcessBiquad(BiquadSection& section, double x)
   section.z1 = section.b1 * x - section.a1 * y + section.z2;
   section.z2 = section.b2 * x - section.a2 * y;
   return y;
-}
-
-// A non-finite sample leaves non-finite memory behind, which would silence the channel with NaN for good;
-// such a section starts again from zero memory.
-inline void RestartIfDiverged(BiquadSection& section)
-{
-  if (!std::isfinite(section.z1) || !std::isfinite(section.z2))
-    section.z1 = section.z2 = 0.0;
 }
 
 // |H(e^jw)| of the section's coefficients at the angular frequency w (radians per sample).

@@ -1,6 +1,8 @@
 // The two-band equaliser: band settings from the parameters, and the per-channel sections they design.
 #include "zendravel.h"
 
+#include "ZendravelSteadyReach.h"
+
 #include <algorithm>
 
 zendravel::BandSettings zendravel::ReadBand(int freqIdx) const
@@ -34,11 +36,6 @@ void zendravel::UpdateEqualizer(int channels)
   DesignPeakingBiquad(design1, sampleRate, band1.freqHz, band1.gainDb, band1.q);
   DesignPeakingBiquad(design2, sampleRate, band2.freqHz, band2.gainDb, band2.q);
 
-  for (EqChannelState& state : mEqStates)
-  {
-    CopyCoefficients(design1, state.band1);
-    CopyCoefficients(design2, state.band2);
-    RestartIfDiverged(state.band1);
-    RestartIfDiverged(state.band2);
-  }
+  RedesignBand(mEqStates, &EqChannelState::band1, design1);
+  RedesignBand(mEqStates, &EqChannelState::band2, design2);
 }

@@ -57,7 +57,7 @@ void zendravel::RenderVarispeed(double** inputs, double** outputs, int nFrames, 
     mSmoothedRate = (mSmoothedRate - rate) * coef + rate;
     const int32_t slot = mWriteCount % mHistoryLength;
     for (int j = 0; j < rings; ++j)
-      mHistory[j][slot] = InputSample(inputs, j % nIn, i);
+      mHistory[j][slot] = RecordedSample(inputs, j % nIn, i);
 
     const double newest = static_cast<double>(mWriteCount);
     if (mWriteCount < 2 * loop.guard || !loop.Fits())

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 zendravel::zendravel(const iplug::InstanceInfo& info) : iplug::PluginApi(info, ZendravelConfig())
 {
@@ -35,6 +36,16 @@ void zendravel::RenderBlock(double** inputs, double** outputs, int nFrames)
   else
     RenderVarispeed(inputs, outputs, nFrames, nIn, nOut, rate);
 
+  // The level of each first bell's input, which bounds its memory when its design changes.
+  for (int k = 0; k < nOut; ++k)
+    if (const double* out = outputs ? outputs[k] : nullptr)
+    {
+      double peak = mEqStates[k].band1.inputPeak;
+      for (int i = 0; i < nFrames; ++i)
+        peak = std::max(peak, std::abs(out[i]));
+      mEqStates[k].band1.inputPeak = peak;
+    }
+
   for (int i = 0; i < nFrames; ++i)
   {
     double sum = 0.0;
@@ -43,7 +54,10 @@ void zendravel::RenderBlock(double** inputs, double** outputs, int nFrames)
       double* out = outputs ? outputs[k] : nullptr;
       EqChannelState& eq = mEqStates[k];
       // A channel without a buffer still runs its sections, on silence, and counts in the mean.
-      const double y = ProcessBiquad(eq.band2, ProcessBiquad(eq.band1, out ? out[i] : 0.0));
+      const double y1 = ProcessBiquad(eq.band1, out ? out[i] : 0.0);
+      const double y = ProcessBiquad(eq.band2, y1);
+      // The second bell's input level, likewise (no branch).
+      eq.band2.inputPeak = std::max(eq.band2.inputPeak, std::abs(y1));
       if (out)
         out[i] = y;
       sum += y;
@@ -62,7 +76,7 @@ void zendravel::RenderPassThrough(double** inputs, double** outputs, int nFrames
     // The rings record here too, so that the playback-rate stage finds history when it starts.
     const int32_t slot = mWriteCount % mHistoryLength;
     for (int j = 0; j < rings; ++j)
-      mHistory[j][slot] = InputSample(inputs, j % nIn, i);
+      mHistory[j][slot] = RecordedSample(inputs, j % nIn, i);
     for (int k = 0; k < nOut; ++k)
       if (outputs && outputs[k])
         outputs[k][i] = InputSample(inputs, k % nIn, i);
@@ -73,15 +87,28 @@ void zendravel::RenderPassThrough(double** inputs, double** outputs, int nFrames
 void zendravel::PrepareHistory(int channels)
 {
   const int32_t length = HistoryLength(CurrentSampleRate());
-  if (length == mHistoryLength && mHistory.size() == static_cast<size_t>(channels))
+  const size_t count = static_cast<size_t>(channels);
+  if (length == mHistoryLength && mHistory.size() == count)
     return;
 
-  // The one place the audio thread allocates: the sample rate or the channel count changed.
-  mHistory.resize(channels);
-  for (std::vector<double>& ring : mHistory)
-    ring.assign(length, 0.0);
-  mHistoryLength = length; // only once the rings have it, so a failed rebuild is retried
-  mEqStates.assign(channels, EqChannelState{});
+  // The one place the audio thread allocates: the sample rate or the channel count changed. Every
+  // allocation comes before the first change of a member, so that a failed one leaves the rings,
+  // their count and the recorded length as they were, and the next call rebuilds again.
+  std::vector<std::vector<double>> rings(count);
+  for (size_t j = 0; j < count; ++j)
+    if (j >= mHistory.size() || mHistory[j].capacity() < static_cast<size_t>(length))
+      rings[j].assign(length, 0.0);
+  std::vector<EqChannelState> eqStates(count);
+
+  for (size_t j = 0; j < count; ++j)
+    if (rings[j].empty()) // a ring with room enough is kept and refilled, which allocates nothing
+    {
+      rings[j] = std::move(mHistory[j]);
+      rings[j].assign(length, 0.0);
+    }
+  mHistory = std::move(rings);
+  mHistoryLength = length;
+  mEqStates = std::move(eqStates);
   mWriteCount = 0;
   mReadPos = 0.0;
 }

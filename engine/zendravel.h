@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <limits>
@@ -50,6 +51,13 @@ private:
   static double InputSample(double** inputs, int channel, int frame)
   {
     return inputs && inputs[channel] ? inputs[channel][frame] : 0.0;
+  }
+  // What a ring records of that sample: a sample that is not finite is kept as silence, so that it
+  // is not played again when the read head passes it later, on every loop of the ring.
+  static double RecordedSample(double** inputs, int channel, int frame)
+  {
+    const double sample = InputSample(inputs, channel, frame);
+    return std::isfinite(sample) ? sample : 0.0;
   }
 
   void PrepareHistory(int channels);

@@ -248,7 +248,7 @@ bool IPlugCLAP::ParamsValue(clap_id id, double& value) const
 bool IPlugCLAP::ParamsValueToText(clap_id id, double value, char* buffer, uint32_t capacity) const
 {
   const IParam* param = FindParam(id);
-  if (!param)
+  if (!param || std::isnan(value)) // a value that is not a number has no text
     return false;
   std::string text;
   if (IsContinuous(*param))

@@ -110,12 +110,11 @@ void IPlugProcessor::ProcessPiece(const T* const* inputs, int nInputs, T* const*
       mOutputPtrs[c] = host ? host + offset : nullptr;
   }
 
-  {
-    DenormalGuard guard;
-    RenderBlock(mInputPtrs.empty() ? nullptr : mInputPtrs.data(), mOutputPtrs.empty() ? nullptr : mOutputPtrs.data(),
-                nFrames);
-  }
+  DenormalGuard guard;
+  RenderBlock(mInputPtrs.empty() ? nullptr : mInputPtrs.data(), mOutputPtrs.empty() ? nullptr : mOutputPtrs.data(),
+              nFrames);
 
+  // Still under the guard: a result too small for a float becomes zero rather than a subnormal.
   if constexpr (kConvert)
   {
     for (int c = 0; c < nOut; ++c)

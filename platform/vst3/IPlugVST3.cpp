@@ -251,12 +251,14 @@ void IPlugVST3::OnParamChangeFromProcessor(vst3::ParamID id, double normalizedVa
 
 vst3::tresult IPlugVST3::setParamNormalized(vst3::ParamID id, vst3::ParamValue value)
 {
-  const vst3::tresult result = SingleComponentEffect::setParamNormalized(id, value);
+  // Clamped once, so that the controller and the parameter hold the same value (a NaN stays NaN and is refused).
+  const vst3::ParamValue clamped = std::clamp(value, 0.0, 1.0);
+  const vst3::tresult result = SingleComponentEffect::setParamNormalized(id, clamped);
   if (result != vst3::kResultOk)
     return result;
   if (IParam* param = ParamOfId(id))
   {
-    param->SetNormalized(value);
+    param->SetNormalized(clamped);
     SendParameterValueFromDelegate(static_cast<int>(id), getParamNormalized(id));
   }
   return vst3::kResultOk;

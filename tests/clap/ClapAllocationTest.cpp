@@ -2,6 +2,7 @@
 #include "ClapTestHost.h"
 #include "FailingAllocator.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -119,4 +120,47 @@ TEST(ClapAllocation, EveryFailingAllocationInCreateLeavesNothingBehind)
     next->destroy(next);
   }
   EXPECT_GT(failures, 12) << "the object and each of its parameters allocate";
+}
+
+// The channel count grows from 1 to 2 and each allocation of the rebuild fails in turn: the block
+// reports an error, and the next block rebuilds again and plays, instead of writing through a ring
+// that was never built.
+TEST(ClapAllocation, AFailedRebuildIsRetriedByTheNextBlock)
+{
+  ModuleInit init;
+  TestHost host;
+  Plugin plugin(host.Host());
+  ASSERT_TRUE(plugin->activate(plugin.Get(), 48000.0, 1, 64));
+  ASSERT_TRUE(plugin->start_processing(plugin.Get()));
+
+  std::vector<std::vector<double>> in(2, std::vector<double>(64, 0.5)), out(2, std::vector<double>(64));
+  double* inputs[] = {in[0].data(), in[1].data()};
+  double* outputs[] = {out[0].data(), out[1].data()};
+  const auto block = [&](uint32_t channels) {
+    clap_audio_buffer inBuffer{nullptr, inputs, channels, 0, 0};
+    clap_audio_buffer outBuffer{nullptr, outputs, channels, 0, 0};
+    InputEvents none;
+    OutputEvents events;
+    const clap_process process{-1, 64, nullptr, &inBuffer, &outBuffer, 1, 1, &none.list, &events.list};
+    return plugin->process(plugin.Get(), &process);
+  };
+
+  int failures = 0;
+  for (long n = 0;; ++n)
+  {
+    ASSERT_EQ(block(1), CLAP_PROCESS_CONTINUE); // back to one ring
+    FailAllocation(n);
+    const clap_process_status status = block(2);
+    FailAllocation(-1);
+    if (status == CLAP_PROCESS_CONTINUE)
+      break;
+    ++failures;
+    for (auto& channel : out)
+      std::fill(channel.begin(), channel.end(), -1.0);
+    ASSERT_EQ(block(2), CLAP_PROCESS_CONTINUE) << "after failing allocation " << n;
+    EXPECT_EQ(out, in) << "after failing allocation " << n;
+  }
+  EXPECT_GE(failures, 2) << "the rings and the equaliser entries allocate";
+  plugin->stop_processing(plugin.Get());
+  plugin->deactivate(plugin.Get());
 }

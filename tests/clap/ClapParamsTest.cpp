@@ -88,6 +88,10 @@ TEST_F(ClapParams, UnknownIdsAndIndicesAreRefused)
   EXPECT_FALSE(params.get_info(plugin.Get(), 0, nullptr));
   EXPECT_FALSE(params.get_value(plugin.Get(), 0, nullptr));
   EXPECT_FALSE(params.value_to_text(plugin.Get(), 0, 0.5, nullptr, 64));
+  // A value that is not a number has no text, whether the parameter is continuous or stepped.
+  for (clap_id id : {0u, 2u, 4u, 11u})
+    EXPECT_FALSE(params.value_to_text(plugin.Get(), id, std::nan(""), text, sizeof(text))) << id;
+  EXPECT_STREQ(text, "untouched");
   EXPECT_FALSE(params.text_to_value(plugin.Get(), 0, nullptr, &value));
   EXPECT_FALSE(params.text_to_value(plugin.Get(), 0, "1", nullptr));
 }

@@ -382,3 +382,27 @@ TEST(ClapProcess, BadBuffersStayWithinTheirBounds)
   const clap_process brokenEvents{-1, 64, nullptr, nullptr, nullptr, 0, 0, &broken, nullptr};
   EXPECT_EQ(session.plugin->process(session.plugin.Get(), &brokenEvents), CLAP_PROCESS_CONTINUE);
 }
+
+// A ring that dies away in double precision passes through the range of subnormal floats; the
+// 32-bit output holds zeros there instead, at any rate.
+TEST(ClapProcess, FloatOutputHoldsNoSubnormals)
+{
+  const std::vector<ParamSetting> ringing = {{1, 0.5}, {2, 0.75}, {3, 0.5}, {6, 0.25}};
+  for (double rate : {22050.0, 44100.5, 48000.0, 192000.0})
+  {
+    SCOPED_TRACE(testing::Message() << rate << " Hz");
+    Session session(rate, 512);
+    Signal input = TestSignal(2, static_cast<int>(rate)); // half a second of sound, half of silence
+    for (auto& channel : input)
+      std::fill(channel.begin() + channel.size() / 2, channel.end(), 0.0);
+    const auto output = session.Run(ToFloat(input), 512, ringing);
+    int zeros = 0;
+    for (const auto& channel : output)
+      for (float sample : channel)
+      {
+        ASSERT_NE(std::fpclassify(sample), FP_SUBNORMAL) << sample;
+        zeros += sample == 0.0f;
+      }
+    EXPECT_GT(zeros, 0);
+  }
+}

@@ -163,6 +163,31 @@ TEST(IPlugProcessor, DenormalsAreFlushedDuringTheBlockOnly)
   EXPECT_EQ(_mm_getcsr(), before);
 }
 
+// Results too small for a float leave a 32-bit block as zero, never as a subnormal: the conversion
+// back to the host's buffers runs under the same flush-to-zero mode as the block.
+TEST(IPlugProcessor, FloatOutputsHoldNoSubnormals)
+{
+  class TinyResults final : public IPlugHeadless
+  {
+  public:
+    TinyResults() : IPlugHeadless({}, StereoUpToFour()) {}
+    void RenderBlock(double**, double** outputs, int nFrames) override
+    {
+      for (int i = 0; i < nFrames; ++i)
+        outputs[0][i] = (i % 2 ? -1.0 : 1.0) * std::ldexp(1.0, -127 - i); // 2^-127 .. 2^-130: float subnormals
+    }
+  };
+  TinyResults plug;
+  plug.Activate(48000.0, 4);
+  const float in0[4] = {};
+  float out0[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const float* ins[] = {in0};
+  float* outs[] = {out0};
+  plug.ProcessBuffers(ins, 1, outs, 1, 4);
+  for (float sample : out0)
+    EXPECT_EQ(sample, 0.0f);
+}
+
 TEST(IPlugProcessor, BypassCopiesInputsAndSilencesTheRest)
 {
   double in0[2] = {1, 2}, out0[2] = {}, out1[2] = {7, 7};

@@ -1,5 +1,6 @@
 // The two-band equaliser: the peaking design against its closed-form response, band settings, and recovery.
 #include "ZendravelProbe.h"
+#include "ZendravelSteadyReach.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -205,4 +206,102 @@ TEST(Equalizer, ChannelCountChangeClearsEveryChannel)
   EXPECT_EQ(P::History(host.Plugin()).size(), 2u);
   EXPECT_EQ(mono[0][0], 0.0);
   EXPECT_EQ(P::EqStates(host.Plugin())[0].band1.z1, 0.0);
+}
+
+namespace {
+
+// The largest output a steady section can give for inputs within +-1: the sum of its impulse
+// response's magnitudes, summed until the response has died away.
+double SteadyWorstCase(const BiquadSection& design)
+{
+  BiquadSection section = design;
+  double sum = 0.0;
+  double x = 1.0;
+  for (int64_t n = 0;; ++n, x = 0.0)
+  {
+    const double y = std::abs(ProcessBiquad(section, x));
+    sum += y;
+    if (n > 1000 && std::hypot(section.z1, section.z2) < 1e-14 * sum)
+      return sum;
+  }
+}
+
+// The largest output over the next `frames` samples that any input within +-1 can draw from a
+// section holding the given memory: at frame n the worst input adds the first n + 1 impulse response
+// magnitudes to the magnitude of the memory's own ring at n.
+double WorstOutputFrom(const BiquadSection& section, int frames)
+{
+  BiquadSection ring = section;
+  BiquadSection impulse = section;
+  impulse.z1 = impulse.z2 = 0.0;
+  double partial = 0.0;
+  double worst = 0.0;
+  for (int n = 0; n < frames; ++n)
+  {
+    partial += std::abs(ProcessBiquad(impulse, n == 0 ? 1.0 : 0.0));
+    worst = std::max(worst, std::abs(ProcessBiquad(ring, 0.0)) + partial);
+  }
+  return worst;
+}
+
+} // namespace
+
+// A section that finds new coefficients keeps its memory only where the new section, held steady and
+// fed inputs within the level it has had, could have brought it; anything else starts from zero. A
+// kept memory therefore never rings louder than the steady worst case, for a whole long block of any
+// input, and stays where the test keeps it. A memory that a bound on z1 and z2 alone would pass (both
+// as large as the steady worst case) rings far beyond that in a low, narrow bell, and is restarted.
+TEST(Equalizer, NewCoefficientsKeepOnlyAMemoryTheSteadySectionCouldHold)
+{
+  const struct
+  {
+    double sampleRate, hz, gainDb, q;
+    bool narrow; // 2 Q 10^(gain/40) well above 1: poles that turn many times while they decay
+  } bells[] = {
+    {192000.0, 20.0, 24.0, 18.0, true},  {48000.0, 1000.0, 24.0, 18.0, true}, {48000.0, 1000.0, -24.0, 18.0, true},
+    {44100.0, 8000.0, 12.0, 4.0, true},  {48000.0, 100.0, 24.0, 0.1, false}, {44100.0, 5000.0, -24.0, 2.0, false},
+    {96000.0, 300.0, -12.0, 0.7, false}, {48000.0, 2000.0, 6.0, 0.5, false},
+  };
+  constexpr int kBlock = 4096;
+  for (const auto& bell : bells)
+  {
+    SCOPED_TRACE(testing::Message() << bell.hz << " Hz, " << bell.gainDb << " dB, Q " << bell.q << " at "
+                                    << bell.sampleRate << " Hz");
+    BiquadSection design, before;
+    DesignPeakingBiquad(design, bell.sampleRate, bell.hz, bell.gainDb, bell.q);
+    DesignPeakingBiquad(before, bell.sampleRate, bell.hz * 1.01, bell.gainDb, bell.q);
+    const double worstCase = SteadyWorstCase(design);
+    const auto redesigned = [&](double z1, double z2) {
+      BiquadSection section = before;
+      section.z1 = z1;
+      section.z2 = z2;
+      section.inputPeak = 1.0;
+      SteadyReach reach(design);
+      Redesign(section, design, &reach);
+      return section;
+    };
+    const auto restarted = [](const BiquadSection& section) { return section.z1 == 0.0 && section.z2 == 0.0; };
+    if (bell.narrow)
+    {
+      EXPECT_TRUE(restarted(redesigned(worstCase, worstCase)));
+    }
+
+    int kept = 0;
+    for (int angle = 0; angle < 90; ++angle)
+      for (double size : {1e-3, 1e-2, 0.1, 0.3, 1.0, 3.0, 30.0})
+      {
+        const double turn = angle * std::numbers::pi / 90.0;
+        BiquadSection section = redesigned(size * worstCase * std::cos(turn), size * worstCase * std::sin(turn));
+        if (restarted(section))
+          continue;
+        ++kept;
+        ASSERT_LE(WorstOutputFrom(section, kBlock), worstCase * (1.0 + 1e-9)) << angle << ", " << size;
+        // A long block of full-scale input leaves the memory where the test keeps it.
+        for (int i = 0; i < kBlock; ++i)
+          ProcessBiquad(section, (i * 7919 + angle) % 3 ? 1.0 : -1.0);
+        const double z1 = section.z1, z2 = section.z2;
+        ASSERT_FALSE(restarted(redesigned(z1, z2))) << angle << ", " << size;
+      }
+    EXPECT_GT(kept, 0);
+  }
 }

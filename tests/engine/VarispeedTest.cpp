@@ -203,3 +203,25 @@ TEST(Varispeed, ChannelsReadTheirOwnRings)
   EXPECT_EQ(P::History(plug)[1][last], 0.0);
   EXPECT_NE(b[0], -1.0);
 }
+
+// A sample that is not a number passes through at Playrate 1 (garbage in), but the rings keep it as
+// silence, on either path: the head that later reads the history, loop after loop, plays no NaN.
+TEST(Varispeed, ANonFiniteInputSampleIsNotPlayedAgainFromTheHistory)
+{
+  EngineHarness host(kRate, 4096);
+  std::vector<double> block(4096, 0.25);
+  host.ProcessMono(block);
+  block[100] = std::nan("");
+  block[200] = -HUGE_VAL;
+  host.ProcessMono(block); // at Playrate 1
+  block.assign(4096, 0.25);
+  host.Set(kPlayrate, 2.0);
+  block[300] = HUGE_VAL; // recorded while the stage plays
+  for (int b = 0; b < 6 * static_cast<int>(kRate) / 4096; ++b) // 6 s at rate 2: the ring loops twice
+  {
+    const std::vector<double> out = host.ProcessMono(block);
+    block[300] = 0.25;
+    for (size_t i = 0; i < out.size(); ++i)
+      ASSERT_TRUE(std::isfinite(out[i])) << "block " << b << ", frame " << i;
+  }
+}

@@ -196,6 +196,12 @@ TEST(Controller, SettingANormalisedValueSetsTheParameterAtOnce)
   EXPECT_EQ(effect.controller->setParamNormalized(kRtaScale, 0.5), vst3::kResultOk);
   EXPECT_EQ(StoredValue(effect.SaveState(), kRtaScale), 1.0);
 
+  // A value outside 0..1 is clamped once, for the controller and the parameter alike: below 0 the
+  // Playrate's power curve would otherwise fold the sign away (-0.5 would play at 1.1875).
+  EXPECT_EQ(effect.controller->setParamNormalized(kPlayrate, -0.5), vst3::kResultOk);
+  EXPECT_EQ(effect.controller->getParamNormalized(kPlayrate), 0.0);
+  EXPECT_EQ(StoredValue(effect.SaveState(), kPlayrate), 0.25);
+
   // The bypass parameter changes only the controller's value; processing learns it from the host's queue.
   EXPECT_EQ(effect.controller->setParamNormalized(kBypassId, 1.0), vst3::kResultOk);
   EXPECT_EQ(effect.controller->getParamNormalized(kBypassId), 1.0);
