@@ -95,12 +95,11 @@ void BitReverse(std::complex<double>* a, size_t n, unsigned bits)
 }
 
 // Lanes points side by side, as (re, im) pairs, in one vector of the compiler's vector extension:
-// two doubles for one point, four for two. Plain operators keep the code free of instruction-set
-// intrinsics, so the same source compiles to SSE2 or, inside a function built for AVX, to AVX.
+// two doubles for one point, four for two. Plain operators and __builtin_shufflevector, which GCC
+// and Clang both offer, keep the code free of instruction-set intrinsics, so the same source
+// compiles to SSE2 or, inside a function built for AVX, to AVX.
 typedef double OnePoint __attribute__((vector_size(16)));
 typedef double TwoPoints __attribute__((vector_size(32)));
-typedef long long OnePointIndex __attribute__((vector_size(16)));
-typedef long long TwoPointsIndex __attribute__((vector_size(32)));
 typedef double OnePointUnaligned __attribute__((vector_size(16), aligned(8), may_alias));
 typedef double TwoPointsUnaligned __attribute__((vector_size(32), aligned(8), may_alias));
 
@@ -114,7 +113,7 @@ struct Points<1>
   static Vec Load(const double* p) { return *reinterpret_cast<const OnePointUnaligned*>(p); }
   static void Store(double* p, Vec v) { *reinterpret_cast<OnePointUnaligned*>(p) = v; }
   // (re, im) -> (im, re) in every point.
-  static Vec SwapParts(Vec v) { return __builtin_shuffle(v, OnePointIndex{1, 0}); }
+  static Vec SwapParts(Vec v) { return __builtin_shufflevector(v, v, 1, 0); }
   static Vec LoadApart(const double* p, size_t) { return Load(p); }
   static void StoreApart(double* p, size_t, Vec v) { Store(p, v); }
 };
@@ -125,7 +124,7 @@ struct Points<2>
   using Vec = TwoPoints;
   static Vec Load(const double* p) { return *reinterpret_cast<const TwoPointsUnaligned*>(p); }
   static void Store(double* p, Vec v) { *reinterpret_cast<TwoPointsUnaligned*>(p) = v; }
-  static Vec SwapParts(Vec v) { return __builtin_shuffle(v, TwoPointsIndex{1, 0, 3, 2}); }
+  static Vec SwapParts(Vec v) { return __builtin_shufflevector(v, v, 1, 0, 3, 2); }
   // Two points that lie apart doubles from each other.
   static Vec LoadApart(const double* p, size_t apart)
   {
