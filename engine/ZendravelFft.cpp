@@ -28,7 +28,7 @@ struct Twiddle
 };
 
 // The next factor of a stage's recurrence, w x step.
-inline Twiddle Next(Twiddle w, Twiddle step)
+[[gnu::always_inline]] inline Twiddle Next(Twiddle w, Twiddle step)
 {
   return {w.re * step.re - w.im * step.im, w.re * step.im + w.im * step.re};
 }
@@ -95,12 +95,11 @@ void BitReverse(std::complex<double>* a, size_t n, unsigned bits)
 }
 
 // Lanes points side by side, as (re, im) pairs, in one vector of the compiler's vector extension:
-// two doubles for one point, four for two. Plain operators keep the code free of instruction-set
-// intrinsics, so the same source compiles to SSE2 or, inside a function built for AVX, to AVX.
+// two doubles for one point, four for two. Plain operators and __builtin_shufflevector, which GCC
+// and Clang both offer, keep the code free of instruction-set intrinsics, so the same source
+// compiles to SSE2 or, inside a function built for AVX, to AVX.
 typedef double OnePoint __attribute__((vector_size(16)));
 typedef double TwoPoints __attribute__((vector_size(32)));
-typedef long long OnePointIndex __attribute__((vector_size(16)));
-typedef long long TwoPointsIndex __attribute__((vector_size(32)));
 typedef double OnePointUnaligned __attribute__((vector_size(16), aligned(8), may_alias));
 typedef double TwoPointsUnaligned __attribute__((vector_size(32), aligned(8), may_alias));
 
@@ -111,29 +110,29 @@ template <>
 struct Points<1>
 {
   using Vec = OnePoint;
-  static Vec Load(const double* p) { return *reinterpret_cast<const OnePointUnaligned*>(p); }
-  static void Store(double* p, Vec v) { *reinterpret_cast<OnePointUnaligned*>(p) = v; }
+  [[gnu::always_inline]] static Vec Load(const double* p) { return *reinterpret_cast<const OnePointUnaligned*>(p); }
+  [[gnu::always_inline]] static void Store(double* p, Vec v) { *reinterpret_cast<OnePointUnaligned*>(p) = v; }
   // (re, im) -> (im, re) in every point.
-  static Vec SwapParts(Vec v) { return __builtin_shuffle(v, OnePointIndex{1, 0}); }
-  static Vec LoadApart(const double* p, size_t) { return Load(p); }
-  static void StoreApart(double* p, size_t, Vec v) { Store(p, v); }
+  [[gnu::always_inline]] static Vec SwapParts(Vec v) { return __builtin_shufflevector(v, v, 1, 0); }
+  [[gnu::always_inline]] static Vec LoadApart(const double* p, size_t) { return Load(p); }
+  [[gnu::always_inline]] static void StoreApart(double* p, size_t, Vec v) { Store(p, v); }
 };
 
 template <>
 struct Points<2>
 {
   using Vec = TwoPoints;
-  static Vec Load(const double* p) { return *reinterpret_cast<const TwoPointsUnaligned*>(p); }
-  static void Store(double* p, Vec v) { *reinterpret_cast<TwoPointsUnaligned*>(p) = v; }
-  static Vec SwapParts(Vec v) { return __builtin_shuffle(v, TwoPointsIndex{1, 0, 3, 2}); }
+  [[gnu::always_inline]] static Vec Load(const double* p) { return *reinterpret_cast<const TwoPointsUnaligned*>(p); }
+  [[gnu::always_inline]] static void Store(double* p, Vec v) { *reinterpret_cast<TwoPointsUnaligned*>(p) = v; }
+  [[gnu::always_inline]] static Vec SwapParts(Vec v) { return __builtin_shufflevector(v, v, 1, 0, 3, 2); }
   // Two points that lie apart doubles from each other.
-  static Vec LoadApart(const double* p, size_t apart)
+  [[gnu::always_inline]] static Vec LoadApart(const double* p, size_t apart)
   {
     const OnePoint first = Points<1>::Load(p);
     const OnePoint second = Points<1>::Load(p + apart);
     return Vec{first[0], first[1], second[0], second[1]};
   }
-  static void StoreApart(double* p, size_t apart, Vec v)
+  [[gnu::always_inline]] static void StoreApart(double* p, size_t apart, Vec v)
   {
     Points<1>::Store(p, OnePoint{v[0], v[1]});
     Points<1>::Store(p + apart, OnePoint{v[2], v[3]});
@@ -150,7 +149,7 @@ struct Factor
 };
 
 template <int Lanes>
-inline Factor<Lanes> MakeFactor(const Twiddle* w)
+[[gnu::always_inline]] inline Factor<Lanes> MakeFactor(const Twiddle* w)
 {
   Factor<Lanes> f;
   for (int i = 0; i < Lanes; ++i)
@@ -166,7 +165,8 @@ inline Factor<Lanes> MakeFactor(const Twiddle* w)
 // b.re w.re - b.im w.im exactly (a product with a negated factor is the negated product, and
 // adding a negation is subtracting), and t.im = b.im w.re + b.re w.im.
 template <int Lanes>
-inline void Butterfly(typename Points<Lanes>::Vec& u, typename Points<Lanes>::Vec& b, const Factor<Lanes>& w)
+[[gnu::always_inline]] inline void Butterfly(typename Points<Lanes>::Vec& u, typename Points<Lanes>::Vec& b,
+                                             const Factor<Lanes>& w)
 {
   const auto t = b * w.re + Points<Lanes>::SwapParts(b) * w.im;
   b = u - t;
@@ -247,7 +247,7 @@ struct StagePlan
 // The Lanes points of a vector belong to neighbouring k of one group or, in a pass of butterflies
 // too short for that (len 2 has k = 0 alone), to neighbouring groups at the same k.
 template <int Depth, int Lanes, bool AcrossGroups>
-inline void RunFusedStages(double* data, size_t count, const FusedPass& pass)
+[[gnu::always_inline]] inline void RunFusedStages(double* data, size_t count, const FusedPass& pass)
 {
   using P = Points<Lanes>;
   constexpr int kPoints = 1 << Depth;
@@ -310,7 +310,7 @@ inline void RunFusedStages(double* data, size_t count, const FusedPass& pass)
 // Lanes neighbouring k where the butterflies are long enough, else Lanes neighbouring groups where
 // the points hold enough groups, else one point at a time.
 template <int Depth, int Lanes>
-inline void RunPass(double* data, size_t count, const FusedPass& pass)
+[[gnu::always_inline]] inline void RunPass(double* data, size_t count, const FusedPass& pass)
 {
   const size_t groupLength = (pass.len / 2) << Depth;
   if (pass.len >= 2 * Lanes)
@@ -323,7 +323,7 @@ inline void RunPass(double* data, size_t count, const FusedPass& pass)
 
 // The planned passes over count points.
 template <int Lanes>
-inline void RunStages(double* data, size_t count, const StagePlan& plan)
+[[gnu::always_inline]] inline void RunStages(double* data, size_t count, const StagePlan& plan)
 {
   for (int p = 0; p < plan.count; ++p)
   {
@@ -347,7 +347,7 @@ inline void RunStages(double* data, size_t count, const StagePlan& plan)
 // All stages after the bit reversal: those up to the block length one block at a time, then the
 // stages that span blocks.
 template <int Lanes>
-inline void RunAllStages(double* points, size_t n)
+[[gnu::always_inline]] inline void RunAllStages(double* points, size_t n)
 {
   const size_t block = n < kCacheBlock ? n : kCacheBlock;
   const StagePlan inBlock(2, block);
@@ -358,6 +358,9 @@ inline void RunAllStages(double* points, size_t n)
 
 // Built for AVX and called only where the processor has it: two points per vector. No fused
 // multiply-add is enabled, so every product and sum is rounded as in the baseline build.
+// Everything the passes call must be compiled inside it, or the vectors would be split into SSE
+// halves: GCC's flatten inlines the whole call tree, Clang's only the calls made here directly,
+// which is why the functions on the way are marked always_inline as well.
 __attribute__((target("avx"), flatten)) void RunAllStagesAvx(double* points, size_t n)
 {
   RunAllStages<2>(points, n);

@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libbenchmark-dev libfftw3-dev
   locales
   libcairo2-dev libfontconfig-dev libfreetype-dev libx11-dev libxtst-dev xvfb xauth fonts-liberation2
+  # The sanitizer stage (scripts/sanitize.sh): Clang with its sanitizer run-times, and the symbolizer
+  # that names the calls in reports.
+  clang libclang-rt-14-dev llvm
 )
 
 if [ "$(id -u)" = 0 ]; then
