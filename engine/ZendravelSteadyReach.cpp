@@ -244,7 +244,8 @@ void Redesign(BiquadSection& section, const BiquadSection& design, SteadyReach* 
   section.a1 = design.a1;
   section.a2 = design.a2;
   const bool finite = std::isfinite(section.z1) && std::isfinite(section.z2);
-  if (finite && !(changed && !(reach && reach->Holds(section))))
+  const bool kept = finite && (!changed || (reach && reach->Holds(section)));
+  if (kept)
     return;
   section.z1 = section.z2 = 0.0;
   if (!finite) // the sample that poisoned the memory counts no more
