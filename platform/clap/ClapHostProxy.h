@@ -38,8 +38,9 @@ public:
   // The track's audio channel count, or 0 when the host does not tell it.
   int TrackChannelCount() const;
 
-  // The host's run loop: an editor can only be driven where both timers and descriptors exist.
-  bool HasRunLoop() const { return mTimerSupport && mPosixFdSupport; }
+  // The host's timers: nothing could repaint an editor without them. Descriptor watching is
+  // optional: without it the editor reads its events at each display tick.
+  bool HasTimers() const { return mTimerSupport != nullptr; }
   // A periodic timer on the main thread, or CLAP_INVALID_ID when the host cannot give one.
   clap_id RegisterTimer(uint32_t periodMs) const;
   // Unregisters a timer and sets the id to CLAP_INVALID_ID; nothing for that id.

@@ -108,7 +108,9 @@ private:
   // Opens the editor into the parent and hands its descriptor and display tick to the host's run
   // loop; marks it shown. On any failure the editor is closed again and the answer is false.
   bool OpenDrivenEditor(unsigned long parent);
-  // Registers the open editor's descriptor and display tick with the host; false when it cannot.
+  // Registers the open editor's descriptor and display tick with the host; false (and a line in
+  // the host's log) when the display tick or the idle timer is missing. A descriptor the host does
+  // not watch is read at each display tick instead.
   bool DriveEditor();
   // Takes the descriptor and display tick back from the host; they must go before the window.
   void StopDrivingEditor();
@@ -124,6 +126,7 @@ private:
   // Main thread only.
   clap_id mIdleTimer = CLAP_INVALID_ID;
   clap_id mDisplayTimer = CLAP_INVALID_ID;
+  // The open editor's descriptor while the host watches it, else -1.
   int mEditorFd = -1;
   bool mGuiCreated = false;
   bool mGuiShown = false;

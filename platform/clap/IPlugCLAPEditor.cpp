@@ -40,11 +40,16 @@ bool IPlugCLAP::GuiIsApiSupported(const char* api, bool isFloating) const
   return HasEditor() && IsEmbeddedX11(api, isFloating);
 }
 
-// Without the host's timers and descriptor watch nothing would paint the editor or take its input.
 bool IPlugCLAP::GuiCreate(const char* api, bool isFloating)
 {
-  if (!GuiIsApiSupported(api, isFloating) || !HostProxy().HasRunLoop())
+  if (!GuiIsApiSupported(api, isFloating))
     return false;
+  if (!HostProxy().HasTimers())
+  {
+    HostProxy().Log(CLAP_LOG_WARNING, "the host offers no clap.timer-support, which the editor needs to repaint: "
+                                      "no editor is created");
+    return false;
+  }
   mGuiCreated = true;
   return true;
 }
@@ -131,12 +136,13 @@ bool IPlugCLAP::DriveEditor()
 {
   mEditorFd = EditorEventFd();
   if (!HostProxy().RegisterFd(mEditorFd))
-  {
     mEditorFd = -1;
-    return false;
-  }
   mDisplayTimer = HostProxy().RegisterTimer(kDisplayTickMs);
-  return mDisplayTimer != CLAP_INVALID_ID;
+  // Without the idle tick the analyzer and the curve would stand still in a running editor.
+  if (mDisplayTimer != CLAP_INVALID_ID && mIdleTimer != CLAP_INVALID_ID)
+    return true;
+  HostProxy().Log(CLAP_LOG_ERROR, "the host refused the editor's timers: the editor does not open");
+  return false;
 }
 
 void IPlugCLAP::StopDrivingEditor()
@@ -159,7 +165,11 @@ void IPlugCLAP::TimerOnTimer(clap_id timerId)
   if (timerId == mIdleTimer)
     OnIdleTick();
   else if (timerId == mDisplayTimer)
+  {
+    if (mEditorFd < 0)
+      ProcessEditorEvents();
     EditorDisplayTick();
+  }
 }
 
 void IPlugCLAP::PosixFdOnFd(int fd, clap_posix_fd_flags_t)

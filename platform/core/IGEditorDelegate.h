@@ -20,7 +20,9 @@ class IGraphics;
 //              -1) with the host's run loop (VST3 IRunLoop::registerEventHandler, CLAP
 //              posix-fd-support) calling ProcessEditorEvents() when it is readable, and a 16 ms
 //              timer calling EditorDisplayTick(). The descriptor belongs to this one open:
-//              register it anew after every open.
+//              register it anew after every open. Where the host watches no descriptor, each
+//              tick calls ProcessEditorEvents() first. Without the timer (or the idle timer)
+//              nothing would repaint the editor: the open fails then, with the reason given.
 //   close      VST3 removed(), CLAP hide/destroy: unregister the descriptor and the timer, then
 //              CloseEditorWindow(). Exceptions from either call must be caught by the wrapper.
 //   size       EditorWidth()/EditorHeight() answer the size query; ConstrainEditorSize

@@ -47,7 +47,8 @@ IPlugVST3::IPlugVST3(const Vst3InstanceInfo&, const PluginConfigRecord& config)
 
 IPlugVST3::~IPlugVST3()
 {
-  mIdleTimer.Stop();
+  // A host may release the object without terminating it: the timer and the run loop go here then.
+  IPlugVST3::terminate();
 }
 
 vst3::tresult IPlugVST3::queryInterface(const vst3::TUID iid, void** obj)
@@ -79,7 +80,10 @@ vst3::tresult IPlugVST3::initialize(vst3::FUnknown* context)
   const vst3::tresult result = SingleComponentEffect::initialize(context);
   if (result != vst3::kResultOk)
     return result;
-  mIdleTimer.Start(context);
+  if (context &&
+      context->queryInterface(vst3::IRunLoop::iid.data(), reinterpret_cast<void**>(&mContextRunLoop)) != vst3::kResultOk)
+    mContextRunLoop = nullptr;
+  mIdleTimer.Start(mContextRunLoop);
   if (!mParameters.Empty())
     return vst3::kResultOk;
   try
@@ -103,6 +107,9 @@ vst3::tresult IPlugVST3::terminate()
 {
   mIdleTimer.Stop();
   mIdleTimerOfView = false;
+  if (mContextRunLoop)
+    mContextRunLoop->release();
+  mContextRunLoop = nullptr;
   return SingleComponentEffect::terminate();
 }
 
@@ -132,12 +139,12 @@ bool IPlugVST3::RequestHostResize(int width, int height)
   return mAttachedView && mAttachedView->RequestResize(width, height);
 }
 
-void IPlugVST3::RunIdleTimerOn(vst3::FUnknown* runLoopOwner)
+bool IPlugVST3::RunIdleTimerOn(vst3::IRunLoop* runLoop)
 {
   if (mIdleTimer.Running())
-    return;
-  mIdleTimer.Start(runLoopOwner);
-  mIdleTimerOfView = mIdleTimer.Running();
+    return true;
+  mIdleTimerOfView = mIdleTimer.Start(runLoop);
+  return mIdleTimerOfView;
 }
 
 void IPlugVST3::StopIdleTimerOfView()

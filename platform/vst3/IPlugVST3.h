@@ -32,7 +32,8 @@ public:
   vst3::uint32 release() override;
 
   // Builds the controller's parameter list and units (the plug-in has defined its parameters by now)
-  // and starts the idle timer on the run loop of the host's context, when it offers one.
+  // and starts the idle timer on the run loop of the host's context, when it offers one (asked
+  // once: the run loop is kept until terminate).
   vst3::tresult initialize(vst3::FUnknown* context) override;
   vst3::tresult terminate() override;
 
@@ -60,9 +61,11 @@ public:
   // false while another view is attached.
   bool AttachView(IPlugVST3View& view);
   void DetachView(IPlugVST3View& view);
+  // The run loop of the host's context, null when it offers none; valid until terminate.
+  vst3::IRunLoop* ContextRunLoop() const { return mContextRunLoop; }
   // For hosts whose context offers no run loop: the idle timer runs on the run loop of the
-  // attached view's frame until the view lets it go. Nothing happens while the timer runs.
-  void RunIdleTimerOn(vst3::FUnknown* runLoopOwner);
+  // attached view until the view lets it go. Answers whether the idle timer runs, on either.
+  bool RunIdleTimerOn(vst3::IRunLoop* runLoop);
   void StopIdleTimerOfView();
 
 protected:
@@ -91,6 +94,7 @@ private:
   // The channels the main bus of that direction carries: its arrangement's while it is active, else none.
   int ArrangedChannels(vst3::BusDirection dir);
 
+  vst3::IRunLoop* mContextRunLoop = nullptr;
   IdleTimer mIdleTimer;
   bool mIdleTimerOfView = false;
   IPlugVST3View* mAttachedView = nullptr;

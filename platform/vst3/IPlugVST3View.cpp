@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -23,6 +24,7 @@ vst3::int32 Saturated(int64_t value)
 IPlugVST3View::IPlugVST3View(IPlugVST3& owner) : mOwner(owner)
 {
   mOwner.addRef();
+  TakeRunLoop();
 }
 
 IPlugVST3View::~IPlugVST3View()
@@ -98,7 +100,12 @@ vst3::tresult IPlugVST3View::attached(void* parent, vst3::FIDString type)
       Close();
       return vst3::kResultFalse;
     }
-    Register();
+    // Without a frame yet, the host's setFrame may still bring the run loop.
+    if (!Register() && (mFrame || mRunLoop))
+    {
+      CloseUndriven();
+      return vst3::kResultFalse;
+    }
     return vst3::kResultOk;
   }
   catch (...)
@@ -133,14 +140,37 @@ void IPlugVST3View::Close()
   mAttached = false;
 }
 
-void IPlugVST3View::Register()
+void IPlugVST3View::TakeRunLoop()
+{
+  if (mRunLoop)
+    mRunLoop->release();
+  mRunLoop = nullptr;
+  if (mFrame &&
+      mFrame->queryInterface(vst3::IRunLoop::iid.data(), reinterpret_cast<void**>(&mRunLoop)) != vst3::kResultOk)
+    mRunLoop = nullptr;
+  if (mRunLoop)
+    return;
+  mRunLoop = mOwner.ContextRunLoop();
+  if (mRunLoop)
+    mRunLoop->addRef();
+}
+
+bool IPlugVST3View::Register()
 {
   if (!mAttached || !mRunLoop)
-    return;
+    return false;
   const int fd = mOwner.EditorEventFd();
   mEventsRegistered = fd >= 0 && mRunLoop->registerEventHandler(this, fd) == vst3::kResultOk;
   mTimerRegistered = mRunLoop->registerTimer(this, kDisplayTickMs) == vst3::kResultOk;
-  mOwner.RunIdleTimerOn(mRunLoop);
+  return mOwner.RunIdleTimerOn(mRunLoop) && mTimerRegistered;
+}
+
+void IPlugVST3View::CloseUndriven()
+{
+  std::fputs("VST3 plug-in: no run loop of the host (IRunLoop, from the frame or the context) takes the "
+             "editor's timers; the editor closes\n",
+             stderr);
+  Close();
 }
 
 void IPlugVST3View::Unregister()
@@ -223,14 +253,13 @@ vst3::tresult IPlugVST3View::setFrame(vst3::IPlugFrame* frame)
   try
   {
     Unregister();
-    if (mRunLoop)
-      mRunLoop->release();
-    mRunLoop = nullptr;
     mFrame = frame;
-    if (mFrame &&
-        mFrame->queryInterface(vst3::IRunLoop::iid.data(), reinterpret_cast<void**>(&mRunLoop)) != vst3::kResultOk)
-      mRunLoop = nullptr;
-    Register();
+    TakeRunLoop();
+    if (!Register() && mAttached && mFrame)
+    {
+      CloseUndriven();
+      return vst3::kResultFalse;
+    }
     return vst3::kResultOk;
   }
   catch (...)
@@ -267,6 +296,8 @@ void IPlugVST3View::onTimer()
 {
   try
   {
+    if (!mEventsRegistered)
+      mOwner.ProcessEditorEvents();
     mOwner.EditorDisplayTick();
   }
   catch (...)

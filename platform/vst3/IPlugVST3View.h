@@ -10,8 +10,9 @@ namespace iplug {
 class IPlugVST3;
 
 // Everything runs on the host's main thread. The editor has no thread of its own: while the
-// view is attached, the run loop of the host's frame calls it when the editor's X connection
-// has events and every 16 ms for the display tick.
+// view is attached, the host's run loop calls it when the editor's X connection has events and
+// every 16 ms for the display tick. The run loop is the one the frame answers for IRunLoop, else
+// the one of the host's context; it is asked for once per frame and used as it is.
 class IPlugVST3View final : public vst3::IPlugView,
                             public vst3::IPlugViewContentScaleSupport,
                             public vst3::IEventHandler,
@@ -60,9 +61,14 @@ public:
 private:
   ~IPlugVST3View();
 
-  // Registers the open editor with the frame's run loop, and unregisters it.
-  void Register();
+  // Takes the run loop of the frame, else the context's.
+  void TakeRunLoop();
+  // Registers the open editor with the run loop; false when there is none or it refuses the
+  // display tick or the idle timer. A refused descriptor is read at every display tick instead.
+  bool Register();
   void Unregister();
+  // An editor that no run loop drives would show a frozen picture: it closes instead, and says why.
+  void CloseUndriven();
   // Unregisters, closes the editor and frees the owner's editor for another view.
   void Close();
 

@@ -42,7 +42,8 @@ public:
   static constexpr Iid iid = MakeIid(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
 };
 
-// On Linux the host's frame also answers for its run loop (IRunLoop).
+// On Linux the host's frame answers IRunLoop with the host's run loop, which may be an object of
+// its own that answers no queryInterface itself.
 class IPlugFrame : public FUnknown
 {
 public:

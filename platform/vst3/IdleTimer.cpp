@@ -3,20 +3,15 @@
 
 namespace iplug {
 
-void IdleTimer::Start(vst3::FUnknown* host)
+bool IdleTimer::Start(vst3::IRunLoop* runLoop)
 {
-  if (mRunLoop || !host)
-    return;
-  vst3::IRunLoop* runLoop = nullptr;
-  if (host->queryInterface(vst3::IRunLoop::iid.data(), reinterpret_cast<void**>(&runLoop)) != vst3::kResultOk ||
-      !runLoop)
-    return;
+  if (mRunLoop || !runLoop)
+    return mRunLoop != nullptr;
   if (runLoop->registerTimer(this, kIntervalMs) != vst3::kResultOk)
-  {
-    runLoop->release();
-    return;
-  }
+    return false;
+  runLoop->addRef();
   mRunLoop = runLoop;
+  return true;
 }
 
 void IdleTimer::Stop()

@@ -17,8 +17,9 @@ public:
   IdleTimer(const IdleTimer&) = delete;
   IdleTimer& operator=(const IdleTimer&) = delete;
 
-  // Registers with the run loop that the host's object offers; nothing happens when it offers none.
-  void Start(vst3::FUnknown* host);
+  // Registers with the host's run loop, which is used as it is: hosts' run-loop objects need
+  // answer no queryInterface. Holds a reference to it while registered; false when it refuses.
+  bool Start(vst3::IRunLoop* runLoop);
   // Unregisters and lets the run loop go.
   void Stop();
   bool Running() const { return mRunLoop != nullptr; }

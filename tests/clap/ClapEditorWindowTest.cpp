@@ -1,7 +1,8 @@
 // The editor through the gui extension in a real X11 window under a private Xvfb, driven by the
 // test host's run loop: opening, hiding and showing, sizes the host sets, the corner handle's
 // scale across a close, a click on a toggle reaching the host, clicks of another X client that
-// arrive while the editor is busy, and the idle hook's repaint.
+// arrive while the editor is busy, the idle hook's repaint, and hosts that watch no descriptor or
+// refuse the idle timer.
 // Skips when no Xvfb is installed.
 #include "ClapTestHost.h"
 #include "HostWindowTest.h"
@@ -513,6 +514,23 @@ protected:
 
 } // namespace
 
+// An editor without the idle tick would stand with a frozen analyzer and curve: it does not
+// open, the host's log says why, and it opens once the host gives the timer.
+TEST_F(ClapEditorWindowWithoutTimerAtInit, WithoutTheIdleTimerTheEditorDoesNotOpen)
+{
+  host.runLoop.timerRefusals = 1;
+  EXPECT_FALSE(SetParent());
+  EXPECT_TRUE(Children().empty());
+  EXPECT_TRUE(host.runLoop.timers.empty());
+  EXPECT_TRUE(host.runLoop.fds.empty());
+  ASSERT_EQ(host.logs.size(), 1u);
+  EXPECT_EQ(host.logs[0].first, CLAP_LOG_ERROR);
+
+  ASSERT_TRUE(gui->show(plugin->Get()));
+  EXPECT_NE(host.runLoop.TimerWithPeriod(20), CLAP_INVALID_ID);
+  EXPECT_TRUE(PaintedAtScale(1.0));
+}
+
 TEST_F(ClapEditorWindowWithoutTimerAtInit, TheIdleTimerStartsWithTheEditorAndStaysUntilDestroy)
 {
   EXPECT_TRUE(host.runLoop.timers.empty());
@@ -523,4 +541,29 @@ TEST_F(ClapEditorWindowWithoutTimerAtInit, TheIdleTimerStartsWithTheEditorAndSta
   EXPECT_NE(host.runLoop.TimerWithPeriod(20), CLAP_INVALID_ID);
   plugin.reset();
   EXPECT_TRUE(host.runLoop.timers.empty());
+}
+
+namespace {
+
+class ClapEditorWindowWithoutDescriptorWatch : public ClapEditorWindow
+{
+protected:
+  ClapEditorWindowWithoutDescriptorWatch() { host.options.posixFdSupport = false; }
+};
+
+} // namespace
+
+// A host with timers alone still gets the whole editor: its events are read at each display tick.
+TEST_F(ClapEditorWindowWithoutDescriptorWatch, ClicksAndTheAnalyzerWorkOnTimersAlone)
+{
+  ASSERT_TRUE(SetParent());
+  EXPECT_TRUE(host.runLoop.fds.empty());
+  ASSERT_TRUE(RunUntil([&] { return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) == kPressedFace; }));
+  const std::vector<Rgb> before = Pixels(kAnalyzerDisplay);
+  ProcessSine();
+  EXPECT_TRUE(RunUntil([&] { return Pixels(kAnalyzerDisplay) != before; })) << "the spectrum never showed";
+
+  Click(kAnalyzerToggleX, kAnalyzerToggleY);
+  EXPECT_TRUE(RunUntil([&] { return EndedGestures(kAnalyzerParamIdx) >= 1; })) << "the click never reached the host";
+  EXPECT_TRUE(RunUntil([&] { return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) != kPressedFace; }));
 }

@@ -91,7 +91,9 @@ TEST(ClapGuiHosts, AScannerWithoutExtensionsLearnsOfTheEditor)
   EXPECT_FALSE(plugin.Gui().create(plugin.Get(), CLAP_WINDOW_API_X11, false)) << "no run loop to drive it";
 }
 
-TEST(ClapGuiHosts, WithoutTimersAndDescriptorWatchTheEditorCannotBeDriven)
+// Descriptor watching is optional (the editor then reads its events at each display tick), timers
+// are not: without them nothing would repaint the editor, and the host's log says so.
+TEST(ClapGuiHosts, WithoutTimersTheEditorCannotBeDriven)
 {
   const struct
   {
@@ -100,7 +102,6 @@ TEST(ClapGuiHosts, WithoutTimersAndDescriptorWatchTheEditorCannotBeDriven)
     bool fds;
     bool incomplete;
   } cases[] = {{"no timer-support", false, true, false},
-               {"no posix-fd-support", true, false, false},
                {"neither", false, false, false},
                {"both without unregister", true, true, true}};
   ModuleInit init;
@@ -115,11 +116,13 @@ TEST(ClapGuiHosts, WithoutTimersAndDescriptorWatchTheEditorCannotBeDriven)
     Plugin plugin(host.Host());
     EXPECT_TRUE(plugin.Gui().is_api_supported(plugin.Get(), CLAP_WINDOW_API_X11, false)) << "the window API alone";
     EXPECT_FALSE(plugin.Gui().create(plugin.Get(), CLAP_WINDOW_API_X11, false));
+    ASSERT_EQ(host.logs.size(), 1u);
+    EXPECT_NE(host.logs[0].second.find("clap.timer-support"), std::string::npos) << host.logs[0].second;
     const clap_window window{CLAP_WINDOW_API_X11, {.x11 = AnyWindowId()}};
     EXPECT_FALSE(plugin.Gui().set_parent(plugin.Get(), &window));
     EXPECT_TRUE(host.runLoop.fds.empty());
-    // The idle timer needs only the timers, and never one that could not be taken back.
-    EXPECT_EQ(host.runLoop.timers.size(), c.timers && !c.incomplete ? 1u : 0u);
+    // Never a timer that could not be taken back.
+    EXPECT_TRUE(host.runLoop.timers.empty());
   }
 }
 

@@ -28,6 +28,11 @@ vst3::tresult HostFrame::queryInterface(const vst3::TUID iid, void** obj)
 {
   if (vst3::IidEqual(iid, vst3::FUnknown::iid) || vst3::IidEqual(iid, vst3::IPlugFrame::iid))
     *obj = static_cast<vst3::IPlugFrame*>(this);
+  else if (vst3::IidEqual(iid, vst3::IRunLoop::iid) && runLoopObject)
+  {
+    *obj = runLoopObject;
+    return vst3::kResultOk;
+  }
   else if (vst3::IidEqual(iid, vst3::IRunLoop::iid))
     *obj = static_cast<vst3::IRunLoop*>(this);
   else

@@ -58,6 +58,8 @@ public:
   Sizing sizing = Sizing::Inside;
 
   int refs = 1;
+  // The object the frame hands out for IRunLoop, without a reference; the frame itself when null.
+  vst3::IRunLoop* runLoopObject = nullptr;
   // The registered handlers, each holding one reference.
   std::vector<Timer> timers;
   std::vector<Watch> watches;

@@ -1,16 +1,21 @@
 // The editor view in a real X11 window of the test host under a private Xvfb: opening and closing
 // through the host's run loop, scaling with the corner handle, clicks through XTest reaching the host
-// as edits (one of them while the editor waits for the server), the idle timer, and the window's
-// pixels. Skips when no Xvfb can be started.
+// as edits (one of them while the editor waits for the server), the idle timer, the routes by which
+// hosts hand over their run loop, and the window's pixels. Skips when no Xvfb can be started.
 #include "EffectInstance.h"
 #include "HostFrame.h"
 #include "HostWindowTest.h"
 #include "OtherXClient.h"
+#include "SeparateRunLoop.h"
 #include "vst3/IPlugView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <random>
 #include <thread>
 
 namespace {
@@ -18,15 +23,94 @@ namespace {
 using namespace test_support;
 
 constexpr vst3::ParamID kAnalyzerId = kAnalyzerParamIdx;
+constexpr vst3::ParamID kBand1GainId = 2;
+
+// How a host hands the editor its run loop. The loop is a HostFrame in every case.
+enum class Route
+{
+  // The frame is the run loop, as the test host's frame always was.
+  Frame,
+  // The frame hands out a separate run-loop object that answers no queries, as Ardour's does.
+  SeparateObject,
+  // The same object, refusing the descriptor: the editor must read its events at each tick.
+  SeparateObjectWithoutDescriptors,
+  // The frame answers no IRunLoop; the context of initialize does.
+  Context,
+  // Neither the frame nor the context has a run loop.
+  Nowhere,
+  // The separate object refuses timers.
+  SeparateObjectWithoutTimers,
+};
+
+const char* Name(Route route)
+{
+  switch (route)
+  {
+    case Route::Frame: return "the frame as the run loop";
+    case Route::SeparateObject: return "a separate run-loop object";
+    case Route::SeparateObjectWithoutDescriptors: return "a separate run-loop object that watches no descriptor";
+    case Route::Context: return "the run loop of the context only";
+    case Route::Nowhere: return "no run loop";
+    case Route::SeparateObjectWithoutTimers: return "a separate run-loop object that gives no timers";
+  }
+  return "";
+}
+
+// A frame that answers only for itself, and resizes by calling onSize, as hosts do.
+class BareFrame final : public HostObject<vst3::IPlugFrame>
+{
+public:
+  vst3::tresult resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize) override
+  {
+    return view && newSize ? view->onSize(newSize) : vst3::kInvalidArgument;
+  }
+};
+
+// An effect in a host that offers its run loop by the route; the host's context is a host
+// application without a run loop unless the route is the context.
+struct RoutedHost
+{
+  explicit RoutedHost(Route route)
+    : route(route)
+    , effect(route == Route::Context ? loop.Unknown() : nullptr)
+  {
+    if (route == Route::SeparateObject || route == Route::SeparateObjectWithoutDescriptors ||
+        route == Route::SeparateObjectWithoutTimers)
+    {
+      separate.emplace(loop);
+      separate->takesDescriptors = route != Route::SeparateObjectWithoutDescriptors;
+      separate->takesTimers = route != Route::SeparateObjectWithoutTimers;
+    }
+  }
+
+  vst3::IPlugFrame* Frame()
+  {
+    return route == Route::Context || route == Route::Nowhere ? static_cast<vst3::IPlugFrame*>(&bareFrame) : &loop;
+  }
+
+  Route route;
+  HostFrame loop;
+  std::optional<SeparateRunLoop> separate;
+  BareFrame bareFrame;
+  EffectInstance effect;
+};
+
+// The highest rows of the analyzer display that hold a pixel of the spectrum's green and of the
+// curve's amber (blended into the background at their edges); the display's height for none.
+struct Trace
+{
+  int spectrumTop;
+  int curveTop;
+};
 
 class ViewWindow : public HostWindowTest
 {
 protected:
-  vst3::IPlugView* MakeView(EffectInstance& effect, HostFrame& frame)
+  vst3::IPlugView* MakeView(EffectInstance& effect, vst3::IPlugFrame* frame)
   {
     vst3::IPlugView* view = effect.controller->createView("editor");
     if (view)
-      view->setFrame(&frame);
+      view->setFrame(frame);
     return view;
   }
 
@@ -60,7 +144,7 @@ protected:
   {
     if (effect.controller->setComponentHandler(&recorder) != vst3::kResultOk)
       return nullptr;
-    vst3::IPlugView* view = MakeView(effect, frame);
+    vst3::IPlugView* view = MakeView(effect, &frame);
     return view && Attach(view) == vst3::kResultOk ? view : nullptr;
   }
 
@@ -71,6 +155,32 @@ protected:
     view->release();
     effect.controller->setComponentHandler(nullptr);
   }
+
+  Trace ReadTrace()
+  {
+    const std::vector<Rgb> pixels = Pixels(kAnalyzerDisplay);
+    Trace trace{kAnalyzerDisplay.h, kAnalyzerDisplay.h};
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+      const Rgb& p = pixels[i];
+      const int row = static_cast<int>(i / kAnalyzerDisplay.w);
+      if (p.g > 100 && p.b > p.r + 40)
+        trace.spectrumTop = std::min(trace.spectrumTop, row);
+      if (p.r > 120 && p.r > p.b + 80)
+        trace.curveTop = std::min(trace.curveTop, row);
+    }
+    return trace;
+  }
+
+  // Runs the host's loop until done, for at most that many display ticks (or rounds of the loop,
+  // where a round takes longer than a tick).
+  static bool WithinDisplayTicks(HostFrame& frame, int ticks, const std::function<bool()>& done)
+  {
+    for (int tick = 0; tick < ticks; ++tick)
+      if (frame.RunUntil(done, 16))
+        return true;
+    return done();
+  }
 };
 
 } // namespace
@@ -79,7 +189,7 @@ TEST_F(ViewWindow, ReopensAtTheScaleOfTheCornerHandleWithNewControls)
 {
   EffectInstance effect;
   HostFrame frame;
-  vst3::IPlugView* view = MakeView(effect, frame);
+  vst3::IPlugView* view = MakeView(effect, &frame);
   ASSERT_NE(view, nullptr);
 
   ASSERT_EQ(Attach(view), vst3::kResultOk);
@@ -203,7 +313,7 @@ TEST_F(ViewWindow, TheIdleTimerRedrawsTheAnalyzerAndShowsValuesTheHostSetWhilePr
   constexpr int kBlock = 4096;
   effect.Start(vst3::kStereo, 48000.0, kBlock, vst3::kSample32);
   HostFrame frame;
-  vst3::IPlugView* view = MakeView(effect, frame);
+  vst3::IPlugView* view = MakeView(effect, &frame);
   ASSERT_EQ(Attach(view), vst3::kResultOk);
   EXPECT_EQ(frame.TimerIntervals(), std::vector<vst3::TimerInterval>{16});
   ASSERT_TRUE(frame.RunUntil([&] { return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) == kPressedFace; }));
@@ -243,11 +353,92 @@ TEST_F(ViewWindow, TheIdleTimerRedrawsTheAnalyzerAndShowsValuesTheHostSetWhilePr
   EXPECT_EQ(context.TimerIntervals(), std::vector<vst3::TimerInterval>{20});
 }
 
+// Every route by which hosts hand over their run loop drives the whole editor: noise on the audio
+// path shows a spectrum, a band's gain that the host sets moves the curve, within a few display
+// ticks, and a click reaches the host.
+TEST_F(ViewWindow, TheAnalyzerTheCurveAndClicksWorkOnEveryRouteToTheRunLoop)
+{
+  constexpr int kFewTicks = 10;
+  for (const Route route : {Route::Frame, Route::SeparateObject, Route::SeparateObjectWithoutDescriptors,
+                            Route::Context})
+  {
+    SCOPED_TRACE(Name(route));
+    RoutedHost host(route);
+    EffectInstance& effect = host.effect;
+    HostFrame& loop = host.loop;
+    EditRecorder recorder;
+    ASSERT_EQ(effect.controller->setComponentHandler(&recorder), vst3::kResultOk);
+    constexpr int kBlock = 4096;
+    effect.Start(vst3::kStereo, 48000.0, kBlock, vst3::kSample32);
+    vst3::IPlugView* view = MakeView(effect, host.Frame());
+    ASSERT_EQ(Attach(view), vst3::kResultOk);
+    ASSERT_TRUE(loop.RunUntil([&] { return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) == kPressedFace; }));
+    const Trace silent = ReadTrace();
+    ASSERT_LT(silent.curveTop, kAnalyzerDisplay.h) << "the flat curve is drawn at the first tick";
+
+    // One capture block of noise at about -6 dBFS.
+    std::mt19937 random(16);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    Channels<float> in(2, std::vector<float>(kBlock)), out(2, std::vector<float>(kBlock));
+    for (int block = 0; block < 32768 / kBlock; ++block)
+    {
+      for (int i = 0; i < kBlock; ++i)
+        in[0][i] = in[1][i] = noise(random);
+      ASSERT_EQ(effect.Process(in, out, kBlock), vst3::kResultOk);
+    }
+    EXPECT_TRUE(WithinDisplayTicks(loop, kFewTicks, [&] { return ReadTrace().spectrumTop < silent.spectrumTop - 40; }))
+      << "the spectrum stayed at the bottom";
+
+    // The host sets band 1 to +24 dB as it does for its own control: on the controller and on
+    // the audio path. No audio follows, so the spectrum stays as it is and only the curve moves.
+    const Trace shown = ReadTrace();
+    ASSERT_EQ(effect.controller->setParamNormalized(kBand1GainId, 1.0), vst3::kResultOk);
+    ParameterChanges changes;
+    changes.Add(kBand1GainId, {1.0});
+    ASSERT_EQ(effect.Flush(&changes), vst3::kResultOk);
+    EXPECT_TRUE(WithinDisplayTicks(loop, kFewTicks, [&] { return ReadTrace().curveTop < shown.curveTop - 40; }))
+      << "the curve stayed where it was";
+
+    MoveTo(kAnalyzerToggleX, kAnalyzerToggleY);
+    Button(true);
+    Button(false);
+    EXPECT_TRUE(loop.RunUntil([&] { return recorder.edits.size() >= 3; })) << "the click never reached the host";
+
+    view->removed();
+    view->setFrame(nullptr);
+    EXPECT_EQ(view->release(), 0u);
+    // Only the idle timer on the context's run loop stays, until the effect is terminated.
+    EXPECT_EQ(loop.timers.size(), route == Route::Context ? 1u : 0u);
+    EXPECT_TRUE(loop.watches.empty());
+    effect.controller->setComponentHandler(nullptr);
+  }
+}
+
+// Where no run loop takes the editor's timers, nothing would ever paint it or move the analyzer:
+// the host hears that the view cannot open, and the reason goes to standard error.
+TEST_F(ViewWindow, AnEditorThatNoRunLoopDrivesDoesNotOpen)
+{
+  for (const Route route : {Route::Nowhere, Route::SeparateObjectWithoutTimers})
+  {
+    SCOPED_TRACE(Name(route));
+    RoutedHost host(route);
+    vst3::IPlugView* view = MakeView(host.effect, host.Frame());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Attach(view), vst3::kResultFalse);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("IRunLoop"), std::string::npos);
+    EXPECT_TRUE(Children().empty());
+    EXPECT_TRUE(host.loop.timers.empty());
+    EXPECT_TRUE(host.loop.watches.empty());
+    view->setFrame(nullptr);
+    EXPECT_EQ(view->release(), 0u);
+  }
+}
+
 TEST_F(ViewWindow, TheHostsContentScaleBecomesTheDisplayFactor)
 {
   EffectInstance effect;
   HostFrame frame;
-  vst3::IPlugView* view = MakeView(effect, frame);
+  vst3::IPlugView* view = MakeView(effect, &frame);
   vst3::IPlugViewContentScaleSupport* scale = nullptr;
   view->queryInterface(vst3::IPlugViewContentScaleSupport::iid.data(), reinterpret_cast<void**>(&scale));
   ASSERT_NE(scale, nullptr);
@@ -306,7 +497,7 @@ TEST_F(ViewWindow, TheHostsContentScaleIsTheFactorOfEveryOpenWhetherGivenBeforeO
     SCOPED_TRACE(beforeAttaching ? "before attaching" : "after attaching");
     EffectInstance effect;
     HostFrame frame;
-    vst3::IPlugView* view = MakeView(effect, frame);
+    vst3::IPlugView* view = MakeView(effect, &frame);
     vst3::IPlugViewContentScaleSupport* scale = ScaleOf(view);
     ASSERT_NE(scale, nullptr);
     if (beforeAttaching)
@@ -344,7 +535,7 @@ TEST_F(ViewWindow, ServerResourcesLeaveTheHostsFactorAloneAndOnlyANewXftDpiCount
 {
   EffectInstance effect;
   HostFrame frame;
-  vst3::IPlugView* view = MakeView(effect, frame);
+  vst3::IPlugView* view = MakeView(effect, &frame);
   vst3::IPlugViewContentScaleSupport* scale = ScaleOf(view);
   ASSERT_NE(scale, nullptr);
   ASSERT_EQ(Attach(view), vst3::kResultOk);
@@ -390,7 +581,7 @@ TEST_F(ViewWindow, TheWindowTakesTheSizeItAskedForWhenTheHostCallsOnSize)
     EffectInstance effect;
     HostFrame frame;
     frame.sizing = sizing;
-    vst3::IPlugView* view = MakeView(effect, frame);
+    vst3::IPlugView* view = MakeView(effect, &frame);
     vst3::IPlugViewContentScaleSupport* scale = ScaleOf(view);
     ASSERT_EQ(Attach(view), vst3::kResultOk);
     ASSERT_TRUE(frame.RunUntil([&] { return Pixel(5, 5) == kPanel; }));

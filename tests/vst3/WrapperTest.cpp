@@ -285,7 +285,7 @@ TEST(Wrapper, TheIdleTimerRunsOnTheRunLoopOfTheHostsContextUntilTerminate)
   ASSERT_EQ(plug->initialize(&runLoop), vst3::kResultOk);
   ASSERT_NE(runLoop.timer, nullptr);
   EXPECT_EQ(runLoop.interval, 20u);
-  EXPECT_EQ(runLoop.refs, 3); // held as the context and as the run loop
+  EXPECT_EQ(runLoop.refs, 4); // held as the context, as its run loop, and by the registered timer
   runLoop.timer->onTimer();
   runLoop.timer->onTimer();
   EXPECT_EQ(plug->idleTicks, 2);
