@@ -23,6 +23,9 @@ class IGraphics;
 //              register it anew after every open.
 //   close      VST3 removed(), CLAP hide/destroy: unregister the descriptor and the timer, then
 //              CloseEditorWindow(). Exceptions from either call must be caught by the wrapper.
+//              Hosts may close the editor from inside a call the editor makes into them (a
+//              resize request, an edit): the close then waits until the editor's run returns.
+//              A wrapper keeps its own objects alive until its call from the host returns.
 //   size       EditorWidth()/EditorHeight() answer the size query; ConstrainEditorSize
 //              answers a size check (VST3 checkSizeConstraint, CLAP adjust_size).
 //   host size  CLAP set_size: SetEditorSizeFromHost(w, h). VST3 onSize:
@@ -62,9 +65,11 @@ public:
   // last close, and the host's display factor) and opens its window in the parent; parent 0
   // opens the editor without a window. The host hears the window's pixel size when it differs
   // from the reported one. Answers the editor's X11 window id, 0 without a window or graphics
-  // context.
+  // context, and 0 when the host closed the editor meanwhile or a close still waits.
   unsigned long OpenEditorWindow(unsigned long parent);
-  // Saves width, height and scale, closes the window and deletes the graphics context.
+  // Saves width, height and scale, closes the window and deletes the graphics context. Called
+  // while the editor runs (from inside its call into the host), it stops the editor reading
+  // events and leaves the rest to the end of the editor's outermost run.
   void CloseEditorWindow();
   // Clamps the size into the limits and the scale into 0.5..4, stores them in the graphics
   // context and tells this delegate the new pixel size (asking the host when notifyHost).
@@ -98,7 +103,7 @@ public:
   int SavedHeight() const { return mSavedHeight; }
   float SavedScale() const { return mSavedScale; }
 
-  // The host run loop's side of an open editor.
+  // The host run loop's side of an open editor: each call is a run of the editor.
   int EditorEventFd() const;
   void ProcessEditorEvents();
   void EditorDisplayTick();
@@ -125,6 +130,8 @@ protected:
   float mSavedScale = 0.f;
 
 private:
+  class EditorRun;
+
   // Whether the editor has been closed once, leaving its size and scale behind.
   bool HasSavedSize() const { return mSavedWidth != 0 && mSavedHeight != 0 && mSavedScale != 0.f; }
   // The window takes the pixel size, which becomes the reported one.
@@ -136,6 +143,10 @@ private:
   // The host's most recent content scale; 0 until it gives one.
   float mHostDisplayFactor = 0.f;
   bool mClosing = false;
+  // The editor's runs on the stack: event reading, display ticks, scale changes and opening.
+  int mEditorRuns = 0;
+  // The host closed the editor from inside a run; the close waits for the outermost to return.
+  bool mCloseDeferred = false;
 };
 
 } // namespace iplug
