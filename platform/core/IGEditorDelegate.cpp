@@ -161,10 +161,16 @@ bool IGEditorDelegate::ConstrainEditorSize(int& width, int& height) const
 
 void IGEditorDelegate::SetEditorSizeFromHost(int width, int height)
 {
-  // CLAP hosts may answer a resize request with set_size of the size asked for: the window has
-  // it already, and taking it as editor units at scale 1 would undo the corner handle's scale.
   if (!mGraphics || mCloseDeferred || (width == mEditorWidth && height == mEditorHeight))
     return;
+  // CLAP hosts may answer a resize request with set_size of the size asked for, after the
+  // request or from inside it, before the window has the size: taking it as editor units at
+  // scale 1 would undo the corner handle's scale.
+  if (width == mGraphics->WindowWidth() && height == mGraphics->WindowHeight())
+  {
+    SetEditorWindowSize(width, height);
+    return;
+  }
   const double factor = mGraphics->GetScreenScale();
   const auto toUnits = [factor](int pixels) {
     const double units = std::floor(pixels / factor);
@@ -205,9 +211,11 @@ void IGEditorDelegate::EditorResizeFromUI(int pixelWidth, int pixelHeight, bool 
   {
     if (RequestHostResize(pixelWidth, pixelHeight))
       return;
-    // The host may have closed the editor from inside the request.
+    // From inside the request the host may have set another size, or closed the editor.
     if (!mGraphics || mCloseDeferred)
       return;
+    pixelWidth = mGraphics->WindowWidth();
+    pixelHeight = mGraphics->WindowHeight();
   }
   SetEditorWindowSize(pixelWidth, pixelHeight);
 }

@@ -78,7 +78,8 @@ public:
   bool ConstrainEditorSize(int& width, int& height) const;
   // A size that the host set (pixels): floor(w / display factor) by floor(h / display factor)
   // at scale 1, within the limits, without a request back. Nothing without a graphics context,
-  // nor for the size the window has.
+  // nor for the size the window has; the size that the editor's size and scale call for (the
+  // one it asked for) is the window's from now on.
   void SetEditorSizeFromHost(int width, int height);
   // The host's content scale (VST3 setContentScaleFactor, CLAP set_scale): the display factor
   // of the editor from now on, whether it is open or opens later; the X server's DPI no longer
@@ -90,7 +91,8 @@ public:
 
   // The graphics context reports its new pixel size. With notifyHost a size different from the
   // reported one is requested from the host; unless the host takes the resize over, the window
-  // takes the size at once. The window's size is always the reported one.
+  // takes the size at once, or the one that the host set from inside the request. The window's
+  // size is always the reported one.
   void EditorResizeFromUI(int pixelWidth, int pixelHeight, bool notifyHost);
   // A window size that the host applied (VST3 onSize): taken when it is the size that the
   // editor asked for, answered true as well for the size the window has; any other is refused.
