@@ -54,6 +54,8 @@ vst3::tresult HostFrame::resizeView(vst3::IPlugView* view, vst3::ViewRect* newSi
     view->addRef();
     mLaterResizes.emplace_back(view, *newSize);
   }
+  if (duringResize)
+    duringResize(view);
   return vst3::kResultTrue;
 }
 

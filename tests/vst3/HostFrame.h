@@ -56,6 +56,9 @@ public:
     Later
   };
   Sizing sizing = Sizing::Inside;
+  // What the host does last from inside resizeView, as hosts that answer at once do: close the
+  // view, say. It must not touch the view after releasing it.
+  std::function<void(vst3::IPlugView*)> duringResize;
 
   int refs = 1;
   // The registered handlers, each holding one reference.
