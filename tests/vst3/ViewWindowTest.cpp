@@ -1,7 +1,8 @@
 // The editor view in a real X11 window of the test host under a private Xvfb: opening and closing
 // through the host's run loop, scaling with the corner handle, clicks through XTest reaching the host
-// as edits (one of them while the editor waits for the server), the idle timer, and the window's
-// pixels. Skips when no Xvfb can be started.
+// as edits (one of them while the editor waits for the server), the idle timer, the window's
+// pixels, and a host that closes the view from inside the editor's calls. Skips when no Xvfb can
+// be started.
 #include "EffectInstance.h"
 #include "HostFrame.h"
 #include "HostWindowTest.h"
@@ -11,7 +12,10 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -434,3 +438,133 @@ TEST_F(ViewWindow, TheWindowTakesTheSizeItAskedForWhenTheHostCallsOnSize)
     view->release();
   }
 }
+
+namespace {
+
+// What the host does once it has closed the view from inside the editor's call.
+enum class AfterClose
+{
+  Reopen,
+  TerminateAfter,
+  TerminateInside
+};
+
+struct CloseInside
+{
+  // The edit call that closes ('b' begin, 'p' perform, 'e' end), or 0 for the frame's resizeView.
+  char edit;
+  AfterClose then;
+};
+
+class ViewClosedInside : public ViewWindow, public ::testing::WithParamInterface<CloseInside>
+{
+};
+
+std::string CloseInsideName(const ::testing::TestParamInfo<CloseInside>& info)
+{
+  const char* then[] = {"ThenReopen", "ThenTerminate", "AndTerminateInside"};
+  const char* call = info.param.edit == 'b'   ? "BeginEditAtAKnobsPress"
+                     : info.param.edit == 'p' ? "PerformEditOfAKnobDrag"
+                     : info.param.edit == 'e' ? "EndEditAtAKnobsRelease"
+                                              : "ResizeViewOfAHandleDrag";
+  return std::string(call) + then[static_cast<int>(info.param.then)];
+}
+
+// Named in test listings by the case, not by the bytes of the parameter.
+void PrintTo(const CloseInside& c, std::ostream* os)
+{
+  *os << CloseInsideName({c, 0});
+}
+
+} // namespace
+
+// The host closes the view from inside a call the editor makes while it handles the pointer: the
+// frame's resizeView during a handle drag, or an edit call of a knob drag. It removes the view,
+// takes its frame and releases it, as hosts close a view; then, or also from inside, it
+// terminates and releases the effect. Nothing of the view or the editor is touched afterwards
+// (AddressSanitizer watches), every registration is gone, a gesture cut short ends towards the
+// host, and a new view works.
+TEST_P(ViewClosedInside, LeavesNothingBehindAndANewViewWorks)
+{
+  const CloseInside c = GetParam();
+  auto effect = std::make_unique<EffectInstance>();
+  EditRecorder recorder;
+  HostFrame frame;
+  vst3::IPlugView* view = OpenRecordedView(*effect, recorder, frame);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(frame.RunUntil([&] { return Pixel(5, 5) == kPanel; }));
+  int closes = 0;
+  const auto close = [&] {
+    frame.duringResize = nullptr;
+    recorder.duringEdit = nullptr;
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
+    view = nullptr;
+    ++closes;
+    if (c.then == AfterClose::TerminateInside)
+      effect.reset();
+  };
+  frame.duringResize = [&](vst3::IPlugView*) {
+    if (!c.edit)
+      close();
+  };
+  recorder.duringEdit = [&](const EditRecorder::Edit& edit) {
+    if (edit.kind == c.edit)
+      close();
+  };
+  const double x = c.edit ? kPlayrateKnobX : kHandleX;
+  const double y = c.edit ? kPlayrateKnobY : kHandleY;
+  MoveTo(x, y);
+  Button(true);
+  for (int step = 1; step <= 3; ++step)
+  {
+    // The knob turns upwards; the handle goes outwards.
+    if (c.edit)
+      MoveTo(x, y - 10.0 * step);
+    else
+      MoveTo(x * (1.0 + 0.1 * step), y * (1.0 + 0.1 * step));
+    frame.RunFor(30);
+  }
+  Button(false);
+  frame.RunFor(50);
+  ASSERT_EQ(closes, 1);
+  EXPECT_TRUE(Children().empty());
+  EXPECT_TRUE(frame.watches.empty());
+  EXPECT_TRUE(frame.timers.empty());
+  EXPECT_EQ(frame.refs, 1) << "the view let the frame go";
+  if (c.then == AfterClose::Reopen && c.edit && c.edit != 'e')
+  {
+    ASSERT_FALSE(recorder.edits.empty());
+    EXPECT_EQ(recorder.edits.back().kind, 'e') << "the gesture cut short by the close ends towards the host";
+  }
+  if (c.then == AfterClose::TerminateAfter)
+    effect.reset();
+
+  if (!effect)
+    effect = std::make_unique<EffectInstance>();
+  recorder.edits.clear();
+  view = OpenRecordedView(*effect, recorder, frame);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(Children().size(), 1u);
+  ASSERT_TRUE(frame.RunUntil([&] { return Pixel(5, 5) == kPanel; }));
+  const double scale = ChildSize().first / 920.0;
+  MoveTo(kAnalyzerToggleX * scale, kAnalyzerToggleY * scale);
+  Button(true);
+  Button(false);
+  EXPECT_TRUE(frame.RunUntil([&] { return recorder.edits.size() >= 3; }));
+  CloseRecordedView(*effect, view);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCallAndAfter, ViewClosedInside,
+                         ::testing::ValuesIn(std::vector<CloseInside>{{0, AfterClose::Reopen},
+                                                                      {0, AfterClose::TerminateAfter},
+                                                                      {0, AfterClose::TerminateInside},
+                                                                      {'b', AfterClose::Reopen},
+                                                                      {'b', AfterClose::TerminateInside},
+                                                                      {'p', AfterClose::Reopen},
+                                                                      {'p', AfterClose::TerminateAfter},
+                                                                      {'p', AfterClose::TerminateInside},
+                                                                      {'e', AfterClose::Reopen},
+                                                                      {'e', AfterClose::TerminateInside}}),
+                         CloseInsideName);
