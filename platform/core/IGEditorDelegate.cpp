@@ -224,10 +224,15 @@ bool IGEditorDelegate::SetEditorWindowSizeFromHost(int pixelWidth, int pixelHeig
 {
   if (pixelWidth == mEditorWidth && pixelHeight == mEditorHeight)
     return true;
-  if (!mGraphics || pixelWidth != mGraphics->WindowWidth() || pixelHeight != mGraphics->WindowHeight())
+  if (!mGraphics || mCloseDeferred)
     return false;
-  SetEditorWindowSize(pixelWidth, pixelHeight);
-  return true;
+  // Another size than the one asked for is refused, and the window waits no longer: it takes the
+  // size asked for, as when the host refuses the request itself.
+  const int width = mGraphics->WindowWidth();
+  const int height = mGraphics->WindowHeight();
+  if (width != mEditorWidth || height != mEditorHeight)
+    SetEditorWindowSize(width, height);
+  return pixelWidth == width && pixelHeight == height;
 }
 
 void IGEditorDelegate::SetEditorWindowSize(int pixelWidth, int pixelHeight)

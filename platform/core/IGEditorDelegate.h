@@ -95,7 +95,8 @@ public:
   // size is always the reported one.
   void EditorResizeFromUI(int pixelWidth, int pixelHeight, bool notifyHost);
   // A window size that the host applied (VST3 onSize): taken when it is the size that the
-  // editor asked for, answered true as well for the size the window has; any other is refused.
+  // editor asked for, answered true as well for the size the window has; any other is refused,
+  // and the window then takes the size asked for without waiting further.
   bool SetEditorWindowSizeFromHost(int pixelWidth, int pixelHeight);
 
   // The editor size reported to the host, in pixels: the window's.
