@@ -621,6 +621,28 @@ TEST_F(ClapEditorWindowReentered, ASizeSetInsideEachRequestKeepsTheZoomOfADragAn
   EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.0) == kPressedFace; }));
 }
 
+// A host that answers the handle's request from inside it with set_size of another size, its own:
+// the editor takes that size at scale 1, and the window, the drawing scale and the size answer
+// agree, now and at the next open.
+TEST_F(ClapEditorWindowReentered, AnotherSizeSetInsideTheRequestIsTheEditorsAtScaleOne)
+{
+  host.duringResizeRequest = [&](uint32_t, uint32_t) { EXPECT_TRUE(gui->set_size(plugin->Get(), 1000, 600)); };
+  ASSERT_TRUE(SetParent());
+  ASSERT_TRUE(PaintedAtScale(1.0));
+  DragHandle(1.5, 1);
+  Button(false);
+  host.runLoop.Run(plugin->Get(), 50);
+  host.duringResizeRequest = nullptr;
+  ASSERT_FALSE(host.resizeRequests.empty());
+  EXPECT_EQ(ChildSize(), std::make_pair(1000, 600));
+  EXPECT_EQ(ReportedSize(), std::make_pair(1000u, 600u));
+  EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.0) == kPressedFace; }));
+  ASSERT_TRUE(gui->hide(plugin->Get()));
+  ASSERT_TRUE(gui->show(plugin->Get()));
+  EXPECT_EQ(ChildSize(), std::make_pair(1000, 600));
+  EXPECT_EQ(ReportedSize(), std::make_pair(1000u, 600u));
+}
+
 // The host changes its scale while it has still to answer the handle's request; it answers each
 // request with set_size of the size asked for, inside the request or in order afterwards.
 TEST_F(ClapEditorWindowReentered, AScaleChangeWhileARequestIsPendingKeepsTheZoom)

@@ -53,7 +53,9 @@ public:
   enum class Sizing
   {
     Inside,
-    Later
+    Later,
+    // Only what duringResize does.
+    Never
   };
   Sizing sizing = Sizing::Inside;
   // What the host does last from inside resizeView, as hosts that answer at once do: close the

@@ -439,6 +439,47 @@ TEST_F(ViewWindow, TheWindowTakesTheSizeItAskedForWhenTheHostCallsOnSize)
   }
 }
 
+// The host answers the handle's resizeView from inside it with onSize of the size asked for, or
+// of another size, which the view refuses: either way the window, the drawing scale and the size
+// answer agree at the handle's scale, which the next open keeps.
+TEST_F(ViewWindow, AnAnswerInsideResizeViewLeavesWindowScaleAndSizeAgreeing)
+{
+  for (const bool asked : {true, false})
+  {
+    SCOPED_TRACE(asked ? "onSize of the size asked for" : "onSize of another size");
+    EffectInstance effect;
+    HostFrame frame;
+    frame.sizing = HostFrame::Sizing::Never;
+    frame.duringResize = [&](vst3::IPlugView* view) {
+      vst3::ViewRect size = asked ? frame.resizeRequests.back() : vst3::ViewRect{0, 0, 1000, 600};
+      frame.onSizeAnswers.push_back(view->onSize(&size));
+    };
+    vst3::IPlugView* view = MakeView(effect, frame);
+    ASSERT_EQ(Attach(view), vst3::kResultOk);
+    ASSERT_TRUE(frame.RunUntil([&] { return Pixel(5, 5) == kPanel; }));
+    MoveTo(kHandleX, kHandleY);
+    Button(true);
+    frame.RunFor(50);
+    MoveTo(kHandleX * 1.5, kHandleY * 1.5);
+    ASSERT_TRUE(frame.RunUntil([&] { return !frame.resizeRequests.empty(); }));
+    Button(false);
+    frame.RunFor(100);
+    EXPECT_EQ(frame.onSizeAnswers, std::vector<vst3::tresult>{asked ? vst3::kResultTrue : vst3::kResultFalse});
+    EXPECT_EQ(ChildSize(), std::make_pair(1380, 840));
+    EXPECT_EQ(ReportedSize(view), std::make_pair(1380, 840));
+    EXPECT_TRUE(frame.RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.5) == kPressedFace; }));
+
+    ASSERT_EQ(view->removed(), vst3::kResultOk);
+    ASSERT_EQ(Attach(view), vst3::kResultOk);
+    EXPECT_EQ(ChildSize(), std::make_pair(1380, 840));
+    EXPECT_EQ(ReportedSize(view), std::make_pair(1380, 840));
+    EXPECT_TRUE(frame.RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.5) == kPressedFace; }));
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
+  }
+}
+
 namespace {
 
 // What the host does once it has closed the view from inside the editor's call.
