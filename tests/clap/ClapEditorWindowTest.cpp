@@ -564,6 +564,16 @@ protected:
     gui->destroy(plugin->Get());
   }
 
+  // Hidden and shown again: the editor comes back at that size, as its size answer, and scale.
+  void ExpectReopenedAt(int width, int height, double scale)
+  {
+    ASSERT_TRUE(gui->hide(plugin->Get()));
+    ASSERT_TRUE(gui->show(plugin->Get()));
+    EXPECT_EQ(ChildSize(), std::make_pair(width, height));
+    EXPECT_EQ(ReportedSize(), std::make_pair(uint32_t(width), uint32_t(height)));
+    EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, scale) == kPressedFace; }));
+  }
+
   // The editor opens again in this plug-in, or in a new one after the old one's destroy, and a
   // click on the analyzer toggle reaches the host.
   void ExpectANewEditorWorks()
@@ -605,12 +615,7 @@ TEST_F(ClapEditorWindowReentered, ASizeSetInsideEachRequestKeepsTheZoomOfADragAn
   EXPECT_EQ(ReportedSize(), std::make_pair(1380u, 840u));
   EXPECT_TRUE(PaintedAtScale(1.5));
   EXPECT_EQ(PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.5), kPressedFace) << "laid out at another scale";
-
-  ASSERT_TRUE(gui->hide(plugin->Get()));
-  ASSERT_TRUE(gui->show(plugin->Get()));
-  EXPECT_EQ(ChildSize(), std::make_pair(1380, 840));
-  EXPECT_EQ(ReportedSize(), std::make_pair(1380u, 840u));
-  EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.5) == kPressedFace; }));
+  ExpectReopenedAt(1380, 840, 1.5);
 
   // A double click on the handle: back to scale 1.
   Click(kHandleX * 1.5, kHandleY * 1.5);
@@ -637,10 +642,7 @@ TEST_F(ClapEditorWindowReentered, AnotherSizeSetInsideTheRequestIsTheEditorsAtSc
   EXPECT_EQ(ChildSize(), std::make_pair(1000, 600));
   EXPECT_EQ(ReportedSize(), std::make_pair(1000u, 600u));
   EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.0) == kPressedFace; }));
-  ASSERT_TRUE(gui->hide(plugin->Get()));
-  ASSERT_TRUE(gui->show(plugin->Get()));
-  EXPECT_EQ(ChildSize(), std::make_pair(1000, 600));
-  EXPECT_EQ(ReportedSize(), std::make_pair(1000u, 600u));
+  ExpectReopenedAt(1000, 600, 1.0);
 }
 
 // The host changes its scale while it has still to answer the handle's request; it answers each
@@ -672,10 +674,7 @@ TEST_F(ClapEditorWindowReentered, AScaleChangeWhileARequestIsPendingKeepsTheZoom
     EXPECT_EQ(ChildSize(), std::make_pair(2760, 1680));
     EXPECT_EQ(ReportedSize(), std::make_pair(2760u, 1680u));
     EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 3.0) == kPressedFace; }));
-    ASSERT_TRUE(gui->hide(plugin->Get()));
-    ASSERT_TRUE(gui->show(plugin->Get()));
-    EXPECT_EQ(ChildSize(), std::make_pair(2760, 1680));
-    EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 3.0) == kPressedFace; }));
+    ExpectReopenedAt(2760, 1680, 3.0);
   }
 }
 

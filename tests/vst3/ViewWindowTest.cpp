@@ -68,6 +68,17 @@ protected:
     return view && Attach(view) == vst3::kResultOk ? view : nullptr;
   }
 
+  // A drag of the corner handle to 1.5 times the size, released once the frame heard the request.
+  void DragHandleToOneAndAHalf(HostFrame& frame)
+  {
+    MoveTo(kHandleX, kHandleY);
+    Button(true);
+    frame.RunFor(100);
+    MoveTo(kHandleX * 1.5, kHandleY * 1.5);
+    ASSERT_TRUE(frame.RunUntil([&] { return !frame.resizeRequests.empty(); }));
+    Button(false);
+  }
+
   void CloseRecordedView(EffectInstance& effect, vst3::IPlugView* view)
   {
     view->removed();
@@ -400,12 +411,7 @@ TEST_F(ViewWindow, TheWindowTakesTheSizeItAskedForWhenTheHostCallsOnSize)
     ASSERT_TRUE(frame.RunUntil([&] { return Pixel(5, 5) == kPanel; }));
 
     // The handle's scale of 1.5, then the host's factor of 2 on top.
-    MoveTo(kHandleX, kHandleY);
-    Button(true);
-    frame.RunFor(100);
-    MoveTo(kHandleX * 1.5, kHandleY * 1.5);
-    ASSERT_TRUE(frame.RunUntil([&] { return !frame.resizeRequests.empty(); }));
-    Button(false);
+    DragHandleToOneAndAHalf(frame);
     ASSERT_TRUE(frame.RunUntil([&] { return ChildSize() == std::make_pair(1380, 840); }));
     ASSERT_EQ(scale->setContentScaleFactor(2.f), vst3::kResultTrue);
     // Until the host calls onSize the window and the size answer keep the old size.
@@ -457,12 +463,7 @@ TEST_F(ViewWindow, AnAnswerInsideResizeViewLeavesWindowScaleAndSizeAgreeing)
     vst3::IPlugView* view = MakeView(effect, frame);
     ASSERT_EQ(Attach(view), vst3::kResultOk);
     ASSERT_TRUE(frame.RunUntil([&] { return Pixel(5, 5) == kPanel; }));
-    MoveTo(kHandleX, kHandleY);
-    Button(true);
-    frame.RunFor(50);
-    MoveTo(kHandleX * 1.5, kHandleY * 1.5);
-    ASSERT_TRUE(frame.RunUntil([&] { return !frame.resizeRequests.empty(); }));
-    Button(false);
+    DragHandleToOneAndAHalf(frame);
     frame.RunFor(100);
     EXPECT_EQ(frame.onSizeAnswers, std::vector<vst3::tresult>{asked ? vst3::kResultTrue : vst3::kResultFalse});
     EXPECT_EQ(ChildSize(), std::make_pair(1380, 840));
