@@ -53,6 +53,10 @@ public:
   // Asks the host to resize the editor's window; only from the main thread. Answers whether it took the size.
   bool RequestResize(int width, int height) const;
 
+  // The plug-in is destroyed while its own call into the host is still on the stack: nothing that
+  // call does from now on reaches the host.
+  void Forget() { *this = ClapHostProxy(nullptr); }
+
 private:
   template <typename Extension>
   const Extension* FindExtension(const char* id) const;

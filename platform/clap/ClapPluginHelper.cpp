@@ -38,6 +38,28 @@ ClapPluginHelper::ClapPluginHelper(const clap_plugin_descriptor* descriptor, con
 {
 }
 
+// A call through which the editor runs and may call into the host, which may destroy the plug-in
+// from inside: the object then stays until the outermost such call returns.
+class ClapPluginHelper::EditorCall
+{
+public:
+  explicit EditorCall(const clap_plugin* plugin) : mSelf(From(plugin))
+  {
+    if (mSelf)
+      ++mSelf->mEditorCalls;
+  }
+  EditorCall(const EditorCall&) = delete;
+  EditorCall& operator=(const EditorCall&) = delete;
+  ~EditorCall()
+  {
+    if (mSelf && --mSelf->mEditorCalls == 0 && mSelf->mDestroyed)
+      delete mSelf; // destructors do not throw
+  }
+
+private:
+  ClapPluginHelper* mSelf;
+};
+
 ClapPluginHelper* ClapPluginHelper::From(const clap_plugin* plugin)
 {
   return plugin ? static_cast<ClapPluginHelper*>(plugin->plugin_data) : nullptr;
@@ -88,12 +110,18 @@ bool ClapPluginHelper::ClapInit(const clap_plugin* plugin)
 void ClapPluginHelper::ClapDestroy(const clap_plugin* plugin)
 {
   ClapPluginHelper* self = From(plugin);
-  if (!self)
+  if (!self || self->mDestroyed)
     return;
   // The editor goes first; a host that forgot to stop and deactivate still gets every step, in order.
   Guarded(plugin, [](ClapPluginHelper& helper) { helper.PluginDestroy(); });
   ClapStopProcessing(plugin);
   ClapDeactivate(plugin);
+  if (self->mEditorCalls > 0)
+  {
+    self->mDestroyed = true;
+    self->mHostProxy.Forget();
+    return;
+  }
   delete self; // destructors do not throw
 }
 
@@ -297,6 +325,7 @@ bool ClapPluginHelper::ClapRenderSet(const clap_plugin* plugin, clap_plugin_rend
 
 bool ClapPluginHelper::ClapGuiIsApiSupported(const clap_plugin* plugin, const char* api, bool isFloating)
 {
+  const EditorCall call(plugin);
   return Guarded(plugin, false, [&](ClapPluginHelper& self) { return self.GuiIsApiSupported(api, isFloating); });
 }
 
@@ -307,48 +336,57 @@ bool ClapPluginHelper::ClapGuiGetPreferredApi(const clap_plugin*, const char**, 
 
 bool ClapPluginHelper::ClapGuiCreate(const clap_plugin* plugin, const char* api, bool isFloating)
 {
+  const EditorCall call(plugin);
   return Guarded(plugin, false, [&](ClapPluginHelper& self) { return self.GuiCreate(api, isFloating); });
 }
 
 void ClapPluginHelper::ClapGuiDestroy(const clap_plugin* plugin)
 {
+  const EditorCall call(plugin);
   Guarded(plugin, [](ClapPluginHelper& self) { self.GuiDestroy(); });
 }
 
 bool ClapPluginHelper::ClapGuiSetScale(const clap_plugin* plugin, double scale)
 {
+  const EditorCall call(plugin);
   return Guarded(plugin, false, [&](ClapPluginHelper& self) { return self.GuiSetScale(scale); });
 }
 
 bool ClapPluginHelper::ClapGuiGetSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height)
 {
+  const EditorCall call(plugin);
   return Guarded(plugin, false,
                  [&](ClapPluginHelper& self) { return width && height && self.GuiGetSize(*width, *height); });
 }
 
 bool ClapPluginHelper::ClapGuiCanResize(const clap_plugin* plugin)
 {
+  const EditorCall call(plugin);
   return Guarded(plugin, false, [](ClapPluginHelper& self) { return self.GuiCanResize(); });
 }
 
 bool ClapPluginHelper::ClapGuiGetResizeHints(const clap_plugin* plugin, clap_gui_resize_hints* hints)
 {
+  const EditorCall call(plugin);
   return Guarded(plugin, false, [&](ClapPluginHelper& self) { return hints && self.GuiGetResizeHints(*hints); });
 }
 
 bool ClapPluginHelper::ClapGuiAdjustSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height)
 {
+  const EditorCall call(plugin);
   return Guarded(plugin, false,
                  [&](ClapPluginHelper& self) { return width && height && self.GuiAdjustSize(*width, *height); });
 }
 
 bool ClapPluginHelper::ClapGuiSetSize(const clap_plugin* plugin, uint32_t width, uint32_t height)
 {
+  const EditorCall call(plugin);
   return Guarded(plugin, false, [&](ClapPluginHelper& self) { return self.GuiSetSize(width, height); });
 }
 
 bool ClapPluginHelper::ClapGuiSetParent(const clap_plugin* plugin, const clap_window* window)
 {
+  const EditorCall call(plugin);
   return Guarded(plugin, false, [&](ClapPluginHelper& self) { return window && self.GuiSetParent(*window); });
 }
 
@@ -361,21 +399,25 @@ void ClapPluginHelper::ClapGuiSuggestTitle(const clap_plugin*, const char*) {}
 
 bool ClapPluginHelper::ClapGuiShow(const clap_plugin* plugin)
 {
+  const EditorCall call(plugin);
   return Guarded(plugin, false, [](ClapPluginHelper& self) { return self.GuiShow(); });
 }
 
 bool ClapPluginHelper::ClapGuiHide(const clap_plugin* plugin)
 {
+  const EditorCall call(plugin);
   return Guarded(plugin, false, [](ClapPluginHelper& self) { return self.GuiHide(); });
 }
 
 void ClapPluginHelper::ClapTimerOnTimer(const clap_plugin* plugin, clap_id timerId)
 {
+  const EditorCall call(plugin);
   Guarded(plugin, [&](ClapPluginHelper& self) { self.TimerOnTimer(timerId); });
 }
 
 void ClapPluginHelper::ClapPosixFdOnFd(const clap_plugin* plugin, int fd, clap_posix_fd_flags_t flags)
 {
+  const EditorCall call(plugin);
   Guarded(plugin, [&](ClapPluginHelper& self) { self.PosixFdOnFd(fd, flags); });
 }
 

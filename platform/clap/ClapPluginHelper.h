@@ -22,7 +22,8 @@ namespace iplug {
 // the order of lifecycle calls and the host's pointers, and catches every exception: a failing
 // call answers false, null, 0 or CLAP_PROCESS_ERROR and does nothing else. destroy first lets
 // the plug-in let go of its editor and host timers, deactivates an active plug-in and then
-// deletes the whole object through the virtual destructor.
+// deletes the whole object through the virtual destructor; from inside a gui, timer or descriptor
+// call (the host answering the editor's call into it) the deletion waits until that call returns.
 class ClapPluginHelper
 {
 public:
@@ -114,6 +115,8 @@ protected:
   virtual void PosixFdOnFd(int /*fd*/, clap_posix_fd_flags_t /*flags*/) {}
 
 private:
+  class EditorCall;
+
   static ClapPluginHelper* From(const clap_plugin* plugin);
   template <typename Result, typename Call>
   static Result Guarded(const clap_plugin* plugin, Result failure, Call&& call);
@@ -182,6 +185,9 @@ private:
   ClapHostProxy mHostProxy;
   bool mInitialized = false;
   bool mActive = false;
+  // Main thread: the gui, timer and descriptor calls on the stack, and a destroy that waits for them.
+  int mEditorCalls = 0;
+  bool mDestroyed = false;
   std::atomic<bool> mProcessing{false};
 };
 

@@ -9,6 +9,8 @@
 #include "ParamChangeQueue.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace iplug {
 
@@ -81,11 +83,7 @@ protected:
   bool GuiShow() override;
   bool GuiHide() override;
   // A host that grants request_resize need not call set_size: the editor resizes its window itself.
-  bool RequestHostResize(int width, int height) override
-  {
-    HostProxy().RequestResize(width, height);
-    return false;
-  }
+  bool RequestHostResize(int width, int height) override;
 
   bool ImplementsTimerSupport() const override { return true; }
   void TimerOnTimer(clap_id timerId) override;
@@ -131,6 +129,10 @@ private:
   bool mGuiCreated = false;
   bool mGuiShown = false;
   unsigned long mGuiParent = 0;
+  // The sizes asked of the host that it has still to answer with set_size, oldest first; the
+  // oldest go beyond kMaxRequestedSizes, as from a host that never answers.
+  static constexpr size_t kMaxRequestedSizes = 64;
+  std::vector<std::pair<int, int>> mRequestedSizes;
 };
 
 } // namespace iplug

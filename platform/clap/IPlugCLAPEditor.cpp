@@ -86,8 +86,25 @@ bool IPlugCLAP::GuiAdjustSize(uint32_t& width, uint32_t& height) const
 
 bool IPlugCLAP::GuiSetSize(uint32_t width, uint32_t height)
 {
-  SetEditorSizeFromHost(ToInt(width), ToInt(height));
+  const std::pair<int, int> size{ToInt(width), ToInt(height)};
+  const auto answered = std::find(mRequestedSizes.begin(), mRequestedSizes.end(), size);
+  // A host that answers its requests after they returned may answer one that a later request
+  // (a drag's next step, a scale change) replaced: the editor keeps the later size, whose answer
+  // is still to come. Any other size is the host's own, which leaves no request to answer.
+  const bool replaced = answered != mRequestedSizes.end() && answered + 1 != mRequestedSizes.end();
+  mRequestedSizes.erase(mRequestedSizes.begin(), answered == mRequestedSizes.end() ? answered : answered + 1);
+  if (!replaced)
+    SetEditorSizeFromHost(size.first, size.second);
   return true;
+}
+
+bool IPlugCLAP::RequestHostResize(int width, int height)
+{
+  if (mRequestedSizes.size() == kMaxRequestedSizes)
+    mRequestedSizes.erase(mRequestedSizes.begin());
+  mRequestedSizes.emplace_back(width, height);
+  HostProxy().RequestResize(width, height);
+  return false;
 }
 
 bool IPlugCLAP::GuiSetParent(const clap_window& window)

@@ -8,6 +8,33 @@
 
 namespace iplug {
 
+// While the editor runs it may call into the host, which may close the editor from inside that
+// call: the close then waits until the outermost run returns, so that no frame of the editor's
+// stack (the event reading, a control, the corner handle) finds its objects deleted.
+class IGEditorDelegate::EditorRun
+{
+public:
+  explicit EditorRun(IGEditorDelegate& delegate) : mDelegate(delegate) { ++mDelegate.mEditorRuns; }
+  EditorRun(const EditorRun&) = delete;
+  EditorRun& operator=(const EditorRun&) = delete;
+  ~EditorRun()
+  {
+    if (--mDelegate.mEditorRuns != 0 || !mDelegate.mCloseDeferred)
+      return;
+    try
+    {
+      mDelegate.CloseEditorWindow();
+    }
+    catch (...)
+    {
+      // As in the wrappers' own closes: nothing is left to undo.
+    }
+  }
+
+private:
+  IGEditorDelegate& mDelegate;
+};
+
 IGEditorDelegate::IGEditorDelegate(const PluginConfigRecord& config)
   : mHasEditor(config.hasEditor)
   , mHostResize(config.hostResize)
@@ -55,37 +82,54 @@ void IGEditorDelegate::RunEditorLayout(IGraphics* graphics)
 
 unsigned long IGEditorDelegate::OpenEditorWindow(unsigned long parent)
 {
-  if (!mGraphics)
+  // A host that opens the editor again from inside the call in which it closed it gets no
+  // editor: the old one is still on the stack.
+  if (mCloseDeferred)
+    return 0;
+  unsigned long window = 0;
   {
-    mGraphics.reset(CreateEditorGraphics());
+    const EditorRun run(*this);
     if (!mGraphics)
-      return 0;
-    // The size, scale and display factor come back before the window exists; the host hears
-    // the pixel size they make once, below.
-    if (HasSavedSize())
-      mGraphics->Resize(mSavedWidth, mSavedHeight, mSavedScale);
-    if (mHostDisplayFactor != 0.f)
-      mGraphics->AdoptHostScreenScale(mHostDisplayFactor);
+    {
+      mGraphics.reset(CreateEditorGraphics());
+      if (!mGraphics)
+        return 0;
+      // The size, scale and display factor come back before the window exists; the host hears
+      // the pixel size they make once, below.
+      if (HasSavedSize())
+        mGraphics->Resize(mSavedWidth, mSavedHeight, mSavedScale);
+      if (mHostDisplayFactor != 0.f)
+        mGraphics->AdoptHostScreenScale(mHostDisplayFactor);
+    }
+    window = mGraphics->OpenWindow(parent);
+    // Opening may have taken the server's display factor.
+    EditorResizeFromUI(mGraphics->WindowWidth(), mGraphics->WindowHeight(), true);
   }
-  const unsigned long window = mGraphics->OpenWindow(parent);
-  // Opening may have taken the server's display factor.
-  EditorResizeFromUI(mGraphics->WindowWidth(), mGraphics->WindowHeight(), true);
-  return window;
+  // The host may have closed the editor from inside that request.
+  return mGraphics ? window : 0;
 }
 
 void IGEditorDelegate::CloseEditorWindow()
 {
-  if (mClosing)
+  if (mClosing || !mGraphics)
     return;
-  mClosing = true;
-  if (mGraphics)
+  // The size and scale of the moment the host closed the editor, even when the close waits.
+  if (!mCloseDeferred)
   {
     mSavedWidth = mGraphics->GraphicsWidth();
     mSavedHeight = mGraphics->GraphicsHeight();
     mSavedScale = mGraphics->GetDrawScale();
-    mGraphics->CloseWindow();
-    mGraphics.reset();
   }
+  if (mEditorRuns > 0)
+  {
+    mCloseDeferred = true;
+    mGraphics->StopReadingEvents();
+    return;
+  }
+  mCloseDeferred = false;
+  mClosing = true;
+  mGraphics->CloseWindow();
+  mGraphics.reset();
   mClosing = false;
 }
 
@@ -117,10 +161,16 @@ bool IGEditorDelegate::ConstrainEditorSize(int& width, int& height) const
 
 void IGEditorDelegate::SetEditorSizeFromHost(int width, int height)
 {
-  // CLAP hosts may answer a resize request with set_size of the size asked for: the window has
-  // it already, and taking it as editor units at scale 1 would undo the corner handle's scale.
-  if (!mGraphics || (width == mEditorWidth && height == mEditorHeight))
+  if (!mGraphics || mCloseDeferred || (width == mEditorWidth && height == mEditorHeight))
     return;
+  // CLAP hosts may answer a resize request with set_size of the size asked for, after the
+  // request or from inside it, before the window has the size: taking it as editor units at
+  // scale 1 would undo the corner handle's scale.
+  if (width == mGraphics->WindowWidth() && height == mGraphics->WindowHeight())
+  {
+    SetEditorWindowSize(width, height);
+    return;
+  }
   const double factor = mGraphics->GetScreenScale();
   const auto toUnits = [factor](int pixels) {
     const double units = std::floor(pixels / factor);
@@ -135,8 +185,12 @@ bool IGEditorDelegate::SetEditorDisplayFactor(double factor)
   if (!(factor >= kMinDisplayFactor && factor <= kMaxDisplayFactor))
     return false;
   mHostDisplayFactor = static_cast<float>(factor);
-  if (mGraphics)
+  if (mGraphics && !mCloseDeferred)
+  {
+    // The new size is requested from the host.
+    const EditorRun run(*this);
     mGraphics->SetHostScreenScale(mHostDisplayFactor);
+  }
   else
   {
     // The host sizes its window from the reported size before it opens the editor.
@@ -150,9 +204,19 @@ bool IGEditorDelegate::SetEditorDisplayFactor(double factor)
 
 void IGEditorDelegate::EditorResizeFromUI(int pixelWidth, int pixelHeight, bool notifyHost)
 {
-  if (notifyHost && (pixelWidth != mEditorWidth || pixelHeight != mEditorHeight) &&
-      RequestHostResize(pixelWidth, pixelHeight))
+  // Closed by the host: neither the host nor the window hears of the editor again.
+  if (mCloseDeferred)
     return;
+  if (notifyHost && (pixelWidth != mEditorWidth || pixelHeight != mEditorHeight))
+  {
+    if (RequestHostResize(pixelWidth, pixelHeight))
+      return;
+    // From inside the request the host may have set another size, or closed the editor.
+    if (!mGraphics || mCloseDeferred)
+      return;
+    pixelWidth = mGraphics->WindowWidth();
+    pixelHeight = mGraphics->WindowHeight();
+  }
   SetEditorWindowSize(pixelWidth, pixelHeight);
 }
 
@@ -160,10 +224,15 @@ bool IGEditorDelegate::SetEditorWindowSizeFromHost(int pixelWidth, int pixelHeig
 {
   if (pixelWidth == mEditorWidth && pixelHeight == mEditorHeight)
     return true;
-  if (!mGraphics || pixelWidth != mGraphics->WindowWidth() || pixelHeight != mGraphics->WindowHeight())
+  if (!mGraphics || mCloseDeferred)
     return false;
-  SetEditorWindowSize(pixelWidth, pixelHeight);
-  return true;
+  // Another size than the one asked for is refused, and the window waits no longer: it takes the
+  // size asked for, as when the host refuses the request itself.
+  const int width = mGraphics->WindowWidth();
+  const int height = mGraphics->WindowHeight();
+  if (width != mEditorWidth || height != mEditorHeight)
+    SetEditorWindowSize(width, height);
+  return pixelWidth == width && pixelHeight == height;
 }
 
 void IGEditorDelegate::SetEditorWindowSize(int pixelWidth, int pixelHeight)
@@ -181,12 +250,14 @@ int IGEditorDelegate::EditorEventFd() const
 
 void IGEditorDelegate::ProcessEditorEvents()
 {
+  const EditorRun run(*this);
   if (mGraphics)
     mGraphics->ProcessEvents();
 }
 
 void IGEditorDelegate::EditorDisplayTick()
 {
+  const EditorRun run(*this);
   if (mGraphics)
     mGraphics->OnDisplayTick();
 }

@@ -25,6 +25,9 @@ class IGraphics;
 //              nothing would repaint the editor: the open fails then, with the reason given.
 //   close      VST3 removed(), CLAP hide/destroy: unregister the descriptor and the timer, then
 //              CloseEditorWindow(). Exceptions from either call must be caught by the wrapper.
+//              Hosts may close the editor from inside a call the editor makes into them (a
+//              resize request, an edit): the close then waits until the editor's run returns.
+//              A wrapper keeps its own objects alive until its call from the host returns.
 //   size       EditorWidth()/EditorHeight() answer the size query; ConstrainEditorSize
 //              answers a size check (VST3 checkSizeConstraint, CLAP adjust_size).
 //   host size  CLAP set_size: SetEditorSizeFromHost(w, h). VST3 onSize:
@@ -64,9 +67,11 @@ public:
   // last close, and the host's display factor) and opens its window in the parent; parent 0
   // opens the editor without a window. The host hears the window's pixel size when it differs
   // from the reported one. Answers the editor's X11 window id, 0 without a window or graphics
-  // context.
+  // context, and 0 when the host closed the editor meanwhile or a close still waits.
   unsigned long OpenEditorWindow(unsigned long parent);
-  // Saves width, height and scale, closes the window and deletes the graphics context.
+  // Saves width, height and scale, closes the window and deletes the graphics context. Called
+  // while the editor runs (from inside its call into the host), it stops the editor reading
+  // events and leaves the rest to the end of the editor's outermost run.
   void CloseEditorWindow();
   // Clamps the size into the limits and the scale into 0.5..4, stores them in the graphics
   // context and tells this delegate the new pixel size (asking the host when notifyHost).
@@ -75,7 +80,8 @@ public:
   bool ConstrainEditorSize(int& width, int& height) const;
   // A size that the host set (pixels): floor(w / display factor) by floor(h / display factor)
   // at scale 1, within the limits, without a request back. Nothing without a graphics context,
-  // nor for the size the window has.
+  // nor for the size the window has; the size that the editor's size and scale call for (the
+  // one it asked for) is the window's from now on.
   void SetEditorSizeFromHost(int width, int height);
   // The host's content scale (VST3 setContentScaleFactor, CLAP set_scale): the display factor
   // of the editor from now on, whether it is open or opens later; the X server's DPI no longer
@@ -87,10 +93,12 @@ public:
 
   // The graphics context reports its new pixel size. With notifyHost a size different from the
   // reported one is requested from the host; unless the host takes the resize over, the window
-  // takes the size at once. The window's size is always the reported one.
+  // takes the size at once, or the one that the host set from inside the request. The window's
+  // size is always the reported one.
   void EditorResizeFromUI(int pixelWidth, int pixelHeight, bool notifyHost);
   // A window size that the host applied (VST3 onSize): taken when it is the size that the
-  // editor asked for, answered true as well for the size the window has; any other is refused.
+  // editor asked for, answered true as well for the size the window has; any other is refused,
+  // and the window then takes the size asked for without waiting further.
   bool SetEditorWindowSizeFromHost(int pixelWidth, int pixelHeight);
 
   // The editor size reported to the host, in pixels: the window's.
@@ -100,7 +108,7 @@ public:
   int SavedHeight() const { return mSavedHeight; }
   float SavedScale() const { return mSavedScale; }
 
-  // The host run loop's side of an open editor.
+  // The host run loop's side of an open editor: each call is a run of the editor.
   int EditorEventFd() const;
   void ProcessEditorEvents();
   void EditorDisplayTick();
@@ -127,6 +135,8 @@ protected:
   float mSavedScale = 0.f;
 
 private:
+  class EditorRun;
+
   // Whether the editor has been closed once, leaving its size and scale behind.
   bool HasSavedSize() const { return mSavedWidth != 0 && mSavedHeight != 0 && mSavedScale != 0.f; }
   // The window takes the pixel size, which becomes the reported one.
@@ -138,6 +148,10 @@ private:
   // The host's most recent content scale; 0 until it gives one.
   float mHostDisplayFactor = 0.f;
   bool mClosing = false;
+  // The editor's runs on the stack: event reading, display ticks, scale changes and opening.
+  int mEditorRuns = 0;
+  // The host closed the editor from inside a run; the close waits for the outermost to return.
+  bool mCloseDeferred = false;
 };
 
 } // namespace iplug

@@ -125,6 +125,10 @@ public:
   virtual void OnDisplayTick();
   // Pending window-system events (pointer, exposure): reads and dispatches them.
   virtual void ProcessEvents() {}
+  // The host closed the editor from inside a call that the editor made while it handled an event:
+  // no further event is read until the delegate, once that call has returned, closes the window.
+  void StopReadingEvents() { mReadingStopped = true; }
+  bool ReadingStopped() const { return mReadingStopped; }
   // The file descriptor that signals pending window-system events, or -1.
   virtual int EventFd() const { return -1; }
   virtual unsigned long WindowId() const { return 0; }
@@ -233,6 +237,7 @@ private:
   bool mHostScreenScale = false;
   void* mModuleInstance = nullptr;
   bool mWindowOpen = false;
+  bool mReadingStopped = false;
   bool mEnableMouseOver = true;
   bool mCursorHidden = false;
 

@@ -405,13 +405,13 @@ void IGraphicsLinux::ApplyPendingDisplayFactor()
 
 void IGraphicsLinux::ProcessEvents()
 {
-  if (!mWindow)
+  if (!mWindow || ReadingStopped())
     return;
   // The error trap's round trip at the end of each pass moves the events that arrived meanwhile
   // into Xlib's queue, out of the descriptor's sight: passes go on until one leaves it empty.
   do
     ReadEvents();
-  while (mWindow && !mWindow->lost && XEventsQueued(mWindow->display, QueuedAlready) > 0);
+  while (mWindow && !mWindow->lost && !ReadingStopped() && XEventsQueued(mWindow->display, QueuedAlready) > 0);
   if (mWindow && mWindow->lost)
     mWindow->QuietConnection();
 }
@@ -430,7 +430,7 @@ void IGraphicsLinux::ReadEvents()
   if (mWindow->lost)
     return;
   ScopedXErrorTrap trap(mWindow->display);
-  while (mWindow && !mWindow->lost && XPending(mWindow->display))
+  while (mWindow && !mWindow->lost && !ReadingStopped() && XPending(mWindow->display))
   {
     // A drag on the corner handle changes the scale between two events.
     const float toEditor = 1.f / (GetDrawScale() * GetScreenScale());

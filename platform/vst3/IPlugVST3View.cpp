@@ -19,6 +19,21 @@ vst3::int32 Saturated(int64_t value)
                                                       std::numeric_limits<vst3::int32>::max()));
 }
 
+// The host may release the view from inside a call that the editor makes into it (a close from
+// inside resizeView or an edit): the view, and with it its owner, stays until the host's call into
+// the view that set the editor running returns.
+class KeepAlive
+{
+public:
+  explicit KeepAlive(vst3::FUnknown& object) : mObject(object) { mObject.addRef(); }
+  KeepAlive(const KeepAlive&) = delete;
+  KeepAlive& operator=(const KeepAlive&) = delete;
+  ~KeepAlive() { mObject.release(); }
+
+private:
+  vst3::FUnknown& mObject;
+};
+
 } // namespace
 
 IPlugVST3View::IPlugVST3View(IPlugVST3& owner) : mOwner(owner)
@@ -88,6 +103,7 @@ vst3::tresult IPlugVST3View::attached(void* parent, vst3::FIDString type)
     return vst3::kResultFalse;
   if (!parent)
     return vst3::kInvalidArgument;
+  const KeepAlive keep(*static_cast<vst3::IPlugView*>(this));
   try
   {
     // Attached again without a removal: the old window goes first.
@@ -270,6 +286,7 @@ vst3::tresult IPlugVST3View::setFrame(vst3::IPlugFrame* frame)
 
 vst3::tresult IPlugVST3View::setContentScaleFactor(ScaleFactor factor)
 {
+  const KeepAlive keep(*static_cast<vst3::IPlugView*>(this));
   try
   {
     return mOwner.SetEditorDisplayFactor(factor) ? vst3::kResultTrue : vst3::kResultFalse;
@@ -282,6 +299,7 @@ vst3::tresult IPlugVST3View::setContentScaleFactor(ScaleFactor factor)
 
 void IPlugVST3View::onFDIsSet(vst3::FileDescriptor)
 {
+  const KeepAlive keep(*static_cast<vst3::IPlugView*>(this));
   try
   {
     mOwner.ProcessEditorEvents();
@@ -294,6 +312,7 @@ void IPlugVST3View::onFDIsSet(vst3::FileDescriptor)
 
 void IPlugVST3View::onTimer()
 {
+  const KeepAlive keep(*static_cast<vst3::IPlugView*>(this));
   try
   {
     if (!mEventsRegistered)

@@ -40,7 +40,8 @@ public:
   vst3::tresult getSize(vst3::ViewRect* size) override;
   // The host may not size the editor: only the scale set with the corner handle or the display
   // factor does. The window takes the size that the editor asked the frame for here; the size
-  // it has already is answered true as well, any other is refused.
+  // it has already is answered true as well, any other is refused (and the window takes the size
+  // asked for all the same).
   vst3::tresult onSize(vst3::ViewRect* newSize) override;
   vst3::tresult onFocus(vst3::TBool state) override;
   vst3::tresult setFrame(vst3::IPlugFrame* frame) override;

@@ -1,17 +1,20 @@
 // The editor through the gui extension in a real X11 window under a private Xvfb, driven by the
 // test host's run loop: opening, hiding and showing, sizes the host sets, the corner handle's
 // scale across a close, a click on a toggle reaching the host, clicks of another X client that
-// arrive while the editor is busy, the idle hook's repaint, and hosts that watch no descriptor or
-// refuse the idle timer.
+// arrive while the editor is busy, the idle hook's repaint, hosts that watch no descriptor or
+// refuse the idle timer, and hosts that answer the editor's calls from inside them.
 // Skips when no Xvfb is installed.
 #include "ClapTestHost.h"
 #include "HostWindowTest.h"
 #include "OtherXClient.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <ostream>
+#include <string>
 #include <thread>
 
 using namespace clap_test;
@@ -551,6 +554,73 @@ protected:
   ClapEditorWindowWithoutDescriptorWatch() { host.options.posixFdSupport = false; }
 };
 
+// Hosts that answer the editor's calls from inside them: request_resize with set_size, and either
+// call with closing the editor (hide, then destroy) or the whole plug-in.
+class ClapEditorWindowReentered : public ClapEditorWindow
+{
+protected:
+  // A new plug-in with its editor open and painted.
+  void OpenNewPlugin()
+  {
+    plugin = std::make_unique<Plugin>(host.Host());
+    gui = &plugin->Gui();
+    ASSERT_TRUE(gui->create(plugin->Get(), CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE(SetParent());
+    ASSERT_TRUE(PaintedAtScale(1.0));
+  }
+
+  void DragHandle(double scale, int steps)
+  {
+    MoveTo(kHandleX, kHandleY);
+    Button(true);
+    for (int step = 1; step <= steps; ++step)
+    {
+      const double s = 1.0 + (scale - 1.0) * step / steps;
+      MoveTo(kHandleX * s, kHandleY * s);
+      // Each position is read on its own, as a hand's slower drag is.
+      host.runLoop.Run(plugin->Get(), 30);
+    }
+  }
+
+  void CloseEditor()
+  {
+    gui->hide(plugin->Get());
+    gui->destroy(plugin->Get());
+  }
+
+  // Hidden and shown again: the editor comes back at that size, as its size answer, and scale.
+  void ExpectReopenedAt(int width, int height, double scale)
+  {
+    ASSERT_TRUE(gui->hide(plugin->Get()));
+    ASSERT_TRUE(gui->show(plugin->Get()));
+    EXPECT_EQ(ChildSize(), std::make_pair(width, height));
+    EXPECT_EQ(ReportedSize(), std::make_pair(uint32_t(width), uint32_t(height)));
+    EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, scale) == kPressedFace; }));
+  }
+
+  // The editor opens again in this plug-in, or in a new one after the old one's destroy, and a
+  // click on the analyzer toggle reaches the host.
+  void ExpectANewEditorWorks()
+  {
+    if (plugin->Get())
+    {
+      ASSERT_TRUE(gui->create(plugin->Get(), CLAP_WINDOW_API_X11, false));
+      ASSERT_TRUE(SetParent());
+    }
+    else
+      OpenNewPlugin();
+    ASSERT_EQ(Children().size(), 1u);
+    const double scale = ChildSize().first / 920.0;
+    ASSERT_TRUE(PaintedAtScale(scale));
+    const int flushes = host.flushRequests.load();
+    Click(kAnalyzerToggleX * scale, kAnalyzerToggleY * scale);
+    ASSERT_TRUE(RunUntil([&] { return host.flushRequests.load() > flushes; }));
+    const std::vector<OutputEvents::Event> events = Flush();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].paramId, static_cast<clap_id>(kAnalyzerParamIdx));
+  }
+};
+
 } // namespace
 
 // A host with timers alone still gets the whole editor: its events are read at each display tick.
@@ -567,3 +637,202 @@ TEST_F(ClapEditorWindowWithoutDescriptorWatch, ClicksAndTheAnalyzerWorkOnTimersA
   EXPECT_TRUE(RunUntil([&] { return EndedGestures(kAnalyzerParamIdx) >= 1; })) << "the click never reached the host";
   EXPECT_TRUE(RunUntil([&] { return Pixel(kAnalyzerFaceX, kAnalyzerFaceY) != kPressedFace; }));
 }
+
+TEST_F(ClapEditorWindowReentered, ASizeSetInsideEachRequestKeepsTheZoomOfADragAndOfADoubleClick)
+{
+  host.duringResizeRequest = [&](uint32_t w, uint32_t h) { EXPECT_TRUE(gui->set_size(plugin->Get(), w, h)); };
+  ASSERT_TRUE(SetParent());
+  ASSERT_TRUE(PaintedAtScale(1.0));
+  DragHandle(1.5, 6);
+  const bool reached = RunUntil([&] { return ChildSize() == std::make_pair(1380, 840); }, 1000);
+  Button(false);
+  host.runLoop.Run(plugin->Get(), 50);
+  ASSERT_TRUE(reached) << "the window ran away to " << ChildSize().first << "x" << ChildSize().second;
+  for (const auto& [w, h] : host.resizeRequests)
+    EXPECT_LE(w, 1380u) << "asked for " << w << "x" << h;
+  EXPECT_EQ(host.resizeRequests.back(), std::make_pair(1380u, 840u));
+  EXPECT_EQ(ReportedSize(), std::make_pair(1380u, 840u));
+  EXPECT_TRUE(PaintedAtScale(1.5));
+  EXPECT_EQ(PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.5), kPressedFace) << "laid out at another scale";
+  ExpectReopenedAt(1380, 840, 1.5);
+
+  // A double click on the handle: back to scale 1.
+  Click(kHandleX * 1.5, kHandleY * 1.5);
+  Click(kHandleX * 1.5, kHandleY * 1.5);
+  EXPECT_TRUE(RunUntil([&] { return ChildSize() == std::make_pair(920, 560); }));
+  EXPECT_EQ(host.resizeRequests.back(), std::make_pair(920u, 560u));
+  EXPECT_EQ(ReportedSize(), std::make_pair(920u, 560u));
+  EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.0) == kPressedFace; }));
+}
+
+// A host that answers the handle's request from inside it with set_size of another size, its own:
+// the editor takes that size at scale 1, and the window, the drawing scale and the size answer
+// agree, now and at the next open.
+TEST_F(ClapEditorWindowReentered, AnotherSizeSetInsideTheRequestIsTheEditorsAtScaleOne)
+{
+  host.duringResizeRequest = [&](uint32_t, uint32_t) { EXPECT_TRUE(gui->set_size(plugin->Get(), 1000, 600)); };
+  ASSERT_TRUE(SetParent());
+  ASSERT_TRUE(PaintedAtScale(1.0));
+  DragHandle(1.5, 1);
+  Button(false);
+  host.runLoop.Run(plugin->Get(), 50);
+  host.duringResizeRequest = nullptr;
+  ASSERT_FALSE(host.resizeRequests.empty());
+  EXPECT_EQ(ChildSize(), std::make_pair(1000, 600));
+  EXPECT_EQ(ReportedSize(), std::make_pair(1000u, 600u));
+  EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.0) == kPressedFace; }));
+  ExpectReopenedAt(1000, 600, 1.0);
+}
+
+// The host changes its scale while it has still to answer the handle's request; it answers each
+// request with set_size of the size asked for, inside the request or in order afterwards.
+TEST_F(ClapEditorWindowReentered, AScaleChangeWhileARequestIsPendingKeepsTheZoom)
+{
+  for (const bool inside : {true, false})
+  {
+    SCOPED_TRACE(inside ? "answered inside each request" : "answered afterwards, in order");
+    OpenNewPlugin();
+    host.resizeRequests.clear();
+    std::vector<std::pair<uint32_t, uint32_t>> unanswered;
+    host.duringResizeRequest = [&](uint32_t w, uint32_t h) {
+      if (inside)
+        EXPECT_TRUE(gui->set_size(plugin->Get(), w, h));
+      else
+        unanswered.emplace_back(w, h);
+    };
+    DragHandle(1.5, 1);
+    ASSERT_TRUE(RunUntil([&] { return ChildSize() == std::make_pair(1380, 840); }));
+    Button(false);
+    host.runLoop.Run(plugin->Get(), 50);
+    ASSERT_TRUE(gui->set_scale(plugin->Get(), 2.0));
+    for (const auto& [w, h] : unanswered)
+      EXPECT_TRUE(gui->set_size(plugin->Get(), w, h));
+    host.duringResizeRequest = nullptr;
+
+    EXPECT_EQ(host.resizeRequests.back(), std::make_pair(2760u, 1680u));
+    EXPECT_EQ(ChildSize(), std::make_pair(2760, 1680));
+    EXPECT_EQ(ReportedSize(), std::make_pair(2760u, 1680u));
+    EXPECT_TRUE(RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 3.0) == kPressedFace; }));
+    ExpectReopenedAt(2760, 1680, 3.0);
+  }
+}
+
+namespace {
+
+// What the host does once it has closed the editor from inside the plug-in's call.
+enum class AfterClose
+{
+  Reopen,
+  DestroyAfter,
+  DestroyInside
+};
+
+struct CloseInside
+{
+  // The call: request_flush during a knob drag, or request_resize during a handle drag.
+  bool flush;
+  AfterClose then;
+};
+
+class ClapEditorClosedInside : public ClapEditorWindowReentered, public ::testing::WithParamInterface<CloseInside>
+{
+};
+
+std::string CloseInsideName(const ::testing::TestParamInfo<CloseInside>& info)
+{
+  const char* then[] = {"ThenReopen", "ThenDestroy", "AndDestroyInside"};
+  return std::string(info.param.flush ? "FlushRequestOfAKnobDrag" : "ResizeRequestOfAHandleDrag") +
+         then[static_cast<int>(info.param.then)];
+}
+
+// Named in test listings by the case, not by the bytes of the parameter.
+void PrintTo(const CloseInside& c, std::ostream* os)
+{
+  *os << CloseInsideName({c, 0});
+}
+
+} // namespace
+
+// The host closes the editor (hide, then destroy) from inside a call the editor makes while it
+// handles the pointer: the resize request of a handle drag, or the flush request of a knob drag
+// (the host flushes the gesture's events first, as hosts that answer at once do). Then, or also
+// from inside, it destroys the plug-in. Nothing of the editor is touched afterwards
+// (AddressSanitizer watches), every registration is gone, a gesture cut short ends towards the
+// host, and a new editor works.
+TEST_P(ClapEditorClosedInside, LeavesNothingBehindAndANewEditorWorks)
+{
+  const CloseInside c = GetParam();
+  OpenNewPlugin();
+  std::vector<OutputEvents::Event> flushed;
+  int closes = 0;
+  const auto close = [&] {
+    host.duringResizeRequest = nullptr;
+    host.duringFlushRequest = nullptr;
+    CloseEditor();
+    ++closes;
+    if (c.then == AfterClose::DestroyInside)
+      plugin->Destroy();
+  };
+  host.duringResizeRequest = [&](uint32_t, uint32_t) {
+    if (!c.flush)
+      close();
+  };
+  // Closed at the flush that brings the drag's first value.
+  host.duringFlushRequest = [&] {
+    const std::vector<OutputEvents::Event> events = Flush();
+    flushed.insert(flushed.end(), events.begin(), events.end());
+    if (std::any_of(events.begin(), events.end(), [](const auto& e) { return e.type == CLAP_EVENT_PARAM_VALUE; }))
+      close();
+  };
+  if (c.flush)
+  {
+    MoveTo(kPlayrateKnobX, kPlayrateKnobY);
+    Button(true);
+    for (int step = 1; step <= 3; ++step)
+    {
+      MoveTo(kPlayrateKnobX, kPlayrateKnobY - 10 * step);
+      host.runLoop.Run(plugin->Get(), 30);
+    }
+  }
+  else
+    DragHandle(1.5, 3);
+  Button(false);
+  host.runLoop.Run(plugin->Get(), 50);
+  ASSERT_EQ(closes, 1);
+  EXPECT_TRUE(Children().empty());
+  EXPECT_TRUE(host.runLoop.fds.empty());
+  if (c.flush)
+  {
+    ASSERT_EQ(flushed.size(), 2u);
+    EXPECT_EQ(flushed[0].type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+    EXPECT_EQ(flushed[1].type, CLAP_EVENT_PARAM_VALUE);
+  }
+  if (c.then == AfterClose::Reopen)
+  {
+    EXPECT_EQ(host.runLoop.timers.size(), 1u) << "the idle timer alone";
+    if (c.flush)
+    {
+      const std::vector<OutputEvents::Event> events = Flush();
+      EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                              [](const auto& e) { return e.type == CLAP_EVENT_PARAM_GESTURE_END; }))
+        << "the gesture cut short by the close ends towards the host";
+    }
+  }
+  else
+  {
+    if (c.then == AfterClose::DestroyAfter)
+      plugin->Destroy();
+    EXPECT_TRUE(host.runLoop.timers.empty());
+  }
+  ExpectANewEditorWorks();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  EveryCallAndAfter, ClapEditorClosedInside,
+  ::testing::ValuesIn(std::vector<CloseInside>{{false, AfterClose::Reopen},
+                                               {false, AfterClose::DestroyAfter},
+                                               {false, AfterClose::DestroyInside},
+                                               {true, AfterClose::Reopen},
+                                               {true, AfterClose::DestroyAfter},
+                                               {true, AfterClose::DestroyInside}}),
+  CloseInsideName);

@@ -55,7 +55,10 @@ void Rescan(const clap_host*, clap_param_rescan_flags) {}
 void Clear(const clap_host*, clap_id, clap_param_clear_flags) {}
 void RequestFlush(const clap_host* host)
 {
-  ++static_cast<TestHost*>(host->host_data)->flushRequests;
+  TestHost& self = *static_cast<TestHost*>(host->host_data);
+  ++self.flushRequests;
+  if (self.duringFlushRequest)
+    self.duringFlushRequest();
 }
 
 void Changed(const clap_host*) {}
@@ -119,7 +122,10 @@ bool UnregisterFd(const clap_host* host, int fd)
 
 bool RequestResize(const clap_host* host, uint32_t width, uint32_t height)
 {
-  static_cast<TestHost*>(host->host_data)->resizeRequests.emplace_back(width, height);
+  TestHost& self = *static_cast<TestHost*>(host->host_data);
+  self.resizeRequests.emplace_back(width, height);
+  if (self.duringResizeRequest)
+    self.duringResizeRequest(width, height);
   return true;
 }
 
@@ -181,10 +187,11 @@ const void* TestHost::GetExtension(const clap_host* host, const char* id)
 bool RunLoop::RunUntil(const clap_plugin* plugin, const std::function<bool()>& done, int timeoutMs)
 {
   using Clock = std::chrono::steady_clock;
-  const auto* timerExt =
-    static_cast<const clap_plugin_timer_support*>(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
-  const auto* fdExt =
-    static_cast<const clap_plugin_posix_fd_support*>(plugin->get_extension(plugin, CLAP_EXT_POSIX_FD_SUPPORT));
+  // A destroyed plug-in (null) has nothing registered and hears nothing.
+  const auto* timerExt = static_cast<const clap_plugin_timer_support*>(
+    plugin ? plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT) : nullptr);
+  const auto* fdExt = static_cast<const clap_plugin_posix_fd_support*>(
+    plugin ? plugin->get_extension(plugin, CLAP_EXT_POSIX_FD_SUPPORT) : nullptr);
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!done())
   {
@@ -246,7 +253,13 @@ Plugin::Plugin(const clap_host* host) : mPlugin(Factory().create_plugin(&Factory
 
 Plugin::~Plugin()
 {
-  mPlugin->destroy(mPlugin);
+  Destroy();
+}
+
+void Plugin::Destroy()
+{
+  if (mPlugin)
+    mPlugin->destroy(std::exchange(mPlugin, nullptr));
 }
 
 double Plugin::Value(clap_id id) const

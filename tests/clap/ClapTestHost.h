@@ -116,6 +116,10 @@ public:
   bool onAudioThread = false;
   RunLoop runLoop;
   std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
+  // What the host does from inside request_resize (after recording it) and request_flush, as hosts
+  // that answer at once do: set the size, flush, close the editor or destroy the plug-in.
+  std::function<void(uint32_t, uint32_t)> duringResizeRequest;
+  std::function<void()> duringFlushRequest;
 
 private:
   static TestHost& From(const clap_host* host) { return *static_cast<TestHost*>(host->host_data); }
@@ -135,6 +139,8 @@ public:
 
   const clap_plugin* operator->() const { return mPlugin; }
   const clap_plugin* Get() const { return mPlugin; }
+  // destroy now, as a host may from inside a call of the plug-in's; the destructor then does nothing.
+  void Destroy();
 
   template <typename Extension>
   const Extension& Ext(const char* id) const

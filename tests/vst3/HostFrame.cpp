@@ -54,11 +54,13 @@ vst3::tresult HostFrame::resizeView(vst3::IPlugView* view, vst3::ViewRect* newSi
   sizesDuringRequests.push_back(current);
   if (sizing == Sizing::Inside)
     Resize(view, *newSize);
-  else
+  else if (sizing == Sizing::Later)
   {
     view->addRef();
     mLaterResizes.emplace_back(view, *newSize);
   }
+  if (duringResize)
+    duringResize(view);
   return vst3::kResultTrue;
 }
 

@@ -53,9 +53,14 @@ public:
   enum class Sizing
   {
     Inside,
-    Later
+    Later,
+    // Only what duringResize does.
+    Never
   };
   Sizing sizing = Sizing::Inside;
+  // What the host does last from inside resizeView, as hosts that answer at once do: close the
+  // view, say. It must not touch the view after releasing it.
+  std::function<void(vst3::IPlugView*)> duringResize;
 
   int refs = 1;
   // The object the frame hands out for IRunLoop, without a reference; the frame itself when null.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -179,11 +180,15 @@ public:
   vst3::tresult restartComponent(vst3::int32) override { return vst3::kResultOk; }
 
   std::vector<Edit> edits;
+  // What the host does from inside each edit call, after recording it: close the editor, say.
+  std::function<void(const Edit&)> duringEdit;
 
 private:
   vst3::tresult Record(const Edit& edit)
   {
     edits.push_back(edit);
+    if (duringEdit)
+      duringEdit(edit);
     return vst3::kResultOk;
   }
 };

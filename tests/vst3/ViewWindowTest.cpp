@@ -1,7 +1,8 @@
 // The editor view in a real X11 window of the test host under a private Xvfb: opening and closing
 // through the host's run loop, scaling with the corner handle, clicks through XTest reaching the host
 // as edits (one of them while the editor waits for the server), the idle timer, the routes by which
-// hosts hand over their run loop, and the window's pixels. Skips when no Xvfb can be started.
+// hosts hand over their run loop, the window's pixels, and a host that closes the view from inside
+// the editor's calls. Skips when no Xvfb can be started.
 #include "EffectInstance.h"
 #include "HostFrame.h"
 #include "HostWindowTest.h"
@@ -15,8 +16,11 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -146,6 +150,17 @@ protected:
       return nullptr;
     vst3::IPlugView* view = MakeView(effect, &frame);
     return view && Attach(view) == vst3::kResultOk ? view : nullptr;
+  }
+
+  // A drag of the corner handle to 1.5 times the size, released once the frame heard the request.
+  void DragHandleToOneAndAHalf(HostFrame& frame)
+  {
+    MoveTo(kHandleX, kHandleY);
+    Button(true);
+    frame.RunFor(100);
+    MoveTo(kHandleX * 1.5, kHandleY * 1.5);
+    ASSERT_TRUE(frame.RunUntil([&] { return !frame.resizeRequests.empty(); }));
+    Button(false);
   }
 
   void CloseRecordedView(EffectInstance& effect, vst3::IPlugView* view)
@@ -587,12 +602,7 @@ TEST_F(ViewWindow, TheWindowTakesTheSizeItAskedForWhenTheHostCallsOnSize)
     ASSERT_TRUE(frame.RunUntil([&] { return Pixel(5, 5) == kPanel; }));
 
     // The handle's scale of 1.5, then the host's factor of 2 on top.
-    MoveTo(kHandleX, kHandleY);
-    Button(true);
-    frame.RunFor(100);
-    MoveTo(kHandleX * 1.5, kHandleY * 1.5);
-    ASSERT_TRUE(frame.RunUntil([&] { return !frame.resizeRequests.empty(); }));
-    Button(false);
+    DragHandleToOneAndAHalf(frame);
     ASSERT_TRUE(frame.RunUntil([&] { return ChildSize() == std::make_pair(1380, 840); }));
     ASSERT_EQ(scale->setContentScaleFactor(2.f), vst3::kResultTrue);
     // Until the host calls onSize the window and the size answer keep the old size.
@@ -625,3 +635,169 @@ TEST_F(ViewWindow, TheWindowTakesTheSizeItAskedForWhenTheHostCallsOnSize)
     view->release();
   }
 }
+
+// The host answers the handle's resizeView from inside it with onSize of the size asked for, or
+// of another size, which the view refuses: either way the window, the drawing scale and the size
+// answer agree at the handle's scale, which the next open keeps.
+TEST_F(ViewWindow, AnAnswerInsideResizeViewLeavesWindowScaleAndSizeAgreeing)
+{
+  for (const bool asked : {true, false})
+  {
+    SCOPED_TRACE(asked ? "onSize of the size asked for" : "onSize of another size");
+    EffectInstance effect;
+    HostFrame frame;
+    frame.sizing = HostFrame::Sizing::Never;
+    frame.duringResize = [&](vst3::IPlugView* view) {
+      vst3::ViewRect size = asked ? frame.resizeRequests.back() : vst3::ViewRect{0, 0, 1000, 600};
+      frame.onSizeAnswers.push_back(view->onSize(&size));
+    };
+    vst3::IPlugView* view = MakeView(effect, &frame);
+    ASSERT_EQ(Attach(view), vst3::kResultOk);
+    ASSERT_TRUE(frame.RunUntil([&] { return Pixel(5, 5) == kPanel; }));
+    DragHandleToOneAndAHalf(frame);
+    frame.RunFor(100);
+    EXPECT_EQ(frame.onSizeAnswers, std::vector<vst3::tresult>{asked ? vst3::kResultTrue : vst3::kResultFalse});
+    EXPECT_EQ(ChildSize(), std::make_pair(1380, 840));
+    EXPECT_EQ(ReportedSize(view), std::make_pair(1380, 840));
+    EXPECT_TRUE(frame.RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.5) == kPressedFace; }));
+
+    ASSERT_EQ(view->removed(), vst3::kResultOk);
+    ASSERT_EQ(Attach(view), vst3::kResultOk);
+    EXPECT_EQ(ChildSize(), std::make_pair(1380, 840));
+    EXPECT_EQ(ReportedSize(view), std::make_pair(1380, 840));
+    EXPECT_TRUE(frame.RunUntil([&] { return PixelAt(kAnalyzerFaceX, kAnalyzerFaceY, 1.5) == kPressedFace; }));
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
+  }
+}
+
+namespace {
+
+// What the host does once it has closed the view from inside the editor's call.
+enum class AfterClose
+{
+  Reopen,
+  TerminateAfter,
+  TerminateInside
+};
+
+struct CloseInside
+{
+  // The edit call that closes ('b' begin, 'p' perform, 'e' end), or 0 for the frame's resizeView.
+  char edit;
+  AfterClose then;
+};
+
+class ViewClosedInside : public ViewWindow, public ::testing::WithParamInterface<CloseInside>
+{
+};
+
+std::string CloseInsideName(const ::testing::TestParamInfo<CloseInside>& info)
+{
+  const char* then[] = {"ThenReopen", "ThenTerminate", "AndTerminateInside"};
+  const char* call = info.param.edit == 'b'   ? "BeginEditAtAKnobsPress"
+                     : info.param.edit == 'p' ? "PerformEditOfAKnobDrag"
+                     : info.param.edit == 'e' ? "EndEditAtAKnobsRelease"
+                                              : "ResizeViewOfAHandleDrag";
+  return std::string(call) + then[static_cast<int>(info.param.then)];
+}
+
+// Named in test listings by the case, not by the bytes of the parameter.
+void PrintTo(const CloseInside& c, std::ostream* os)
+{
+  *os << CloseInsideName({c, 0});
+}
+
+} // namespace
+
+// The host closes the view from inside a call the editor makes while it handles the pointer: the
+// frame's resizeView during a handle drag, or an edit call of a knob drag. It removes the view,
+// takes its frame and releases it, as hosts close a view; then, or also from inside, it
+// terminates and releases the effect. Nothing of the view or the editor is touched afterwards
+// (AddressSanitizer watches), every registration is gone, a gesture cut short ends towards the
+// host, and a new view works.
+TEST_P(ViewClosedInside, LeavesNothingBehindAndANewViewWorks)
+{
+  const CloseInside c = GetParam();
+  auto effect = std::make_unique<EffectInstance>();
+  EditRecorder recorder;
+  HostFrame frame;
+  vst3::IPlugView* view = OpenRecordedView(*effect, recorder, frame);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(frame.RunUntil([&] { return Pixel(5, 5) == kPanel; }));
+  int closes = 0;
+  const auto close = [&] {
+    frame.duringResize = nullptr;
+    recorder.duringEdit = nullptr;
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
+    view = nullptr;
+    ++closes;
+    if (c.then == AfterClose::TerminateInside)
+      effect.reset();
+  };
+  frame.duringResize = [&](vst3::IPlugView*) {
+    if (!c.edit)
+      close();
+  };
+  recorder.duringEdit = [&](const EditRecorder::Edit& edit) {
+    if (edit.kind == c.edit)
+      close();
+  };
+  const double x = c.edit ? kPlayrateKnobX : kHandleX;
+  const double y = c.edit ? kPlayrateKnobY : kHandleY;
+  MoveTo(x, y);
+  Button(true);
+  for (int step = 1; step <= 3; ++step)
+  {
+    // The knob turns upwards; the handle goes outwards.
+    if (c.edit)
+      MoveTo(x, y - 10.0 * step);
+    else
+      MoveTo(x * (1.0 + 0.1 * step), y * (1.0 + 0.1 * step));
+    frame.RunFor(30);
+  }
+  Button(false);
+  frame.RunFor(50);
+  ASSERT_EQ(closes, 1);
+  EXPECT_TRUE(Children().empty());
+  EXPECT_TRUE(frame.watches.empty());
+  EXPECT_TRUE(frame.timers.empty());
+  EXPECT_EQ(frame.refs, 1) << "the view let the frame go";
+  if (c.then == AfterClose::Reopen && c.edit && c.edit != 'e')
+  {
+    ASSERT_FALSE(recorder.edits.empty());
+    EXPECT_EQ(recorder.edits.back().kind, 'e') << "the gesture cut short by the close ends towards the host";
+  }
+  if (c.then == AfterClose::TerminateAfter)
+    effect.reset();
+
+  if (!effect)
+    effect = std::make_unique<EffectInstance>();
+  recorder.edits.clear();
+  view = OpenRecordedView(*effect, recorder, frame);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(Children().size(), 1u);
+  ASSERT_TRUE(frame.RunUntil([&] { return Pixel(5, 5) == kPanel; }));
+  const double scale = ChildSize().first / 920.0;
+  MoveTo(kAnalyzerToggleX * scale, kAnalyzerToggleY * scale);
+  Button(true);
+  Button(false);
+  EXPECT_TRUE(frame.RunUntil([&] { return recorder.edits.size() >= 3; }));
+  CloseRecordedView(*effect, view);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCallAndAfter, ViewClosedInside,
+                         ::testing::ValuesIn(std::vector<CloseInside>{{0, AfterClose::Reopen},
+                                                                      {0, AfterClose::TerminateAfter},
+                                                                      {0, AfterClose::TerminateInside},
+                                                                      {'b', AfterClose::Reopen},
+                                                                      {'b', AfterClose::TerminateInside},
+                                                                      {'p', AfterClose::Reopen},
+                                                                      {'p', AfterClose::TerminateAfter},
+                                                                      {'p', AfterClose::TerminateInside},
+                                                                      {'e', AfterClose::Reopen},
+                                                                      {'e', AfterClose::TerminateInside}}),
+                         CloseInsideName);
