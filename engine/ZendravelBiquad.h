@@ -12,8 +12,10 @@ struct BiquadSection
   double a2 = 0.0;
   double z1 = 0.0;
   double z2 = 0.0;
-  // The largest input magnitude the section has been fed since it was created.
+  // The largest input magnitude the section has been fed since it was created, and the frames it has
+  // run since its coefficients last changed: what its memory may hold when they change again.
   double inputPeak = 0.0;
+  double heldFrames = 0.0;
 };
 
 // The two bells of one channel, in processing order.

@@ -1,7 +1,7 @@
 // The two-band equaliser: band settings from the parameters, and the per-channel sections they design.
 #include "zendravel.h"
 
-#include "ZendravelSteadyReach.h"
+#include "ZendravelRedesign.h"
 
 #include <algorithm>
 

@@ -64,6 +64,11 @@ void zendravel::RenderBlock(double** inputs, double** outputs, int nFrames)
     }
     CaptureAnalyzerSample(sum, nOut);
   }
+  for (EqChannelState& eq : mEqStates)
+  {
+    eq.band1.heldFrames += nFrames;
+    eq.band2.heldFrames += nFrames;
+  }
 }
 
 void zendravel::RenderPassThrough(double** inputs, double** outputs, int nFrames, int nIn, int nOut)

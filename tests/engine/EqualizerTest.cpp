@@ -1,6 +1,7 @@
 // The two-band equaliser: the peaking design against its closed-form response, band settings, and recovery.
+#include "EverydayAutomation.h"
 #include "ZendravelProbe.h"
-#include "ZendravelSteadyReach.h"
+#include "ZendravelRedesign.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -244,14 +245,22 @@ double WorstOutputFrom(const BiquadSection& section, int frames)
   return worst;
 }
 
+// One bell of one channel through a redesign.
+BiquadSection Redesigned(const BiquadSection& before, const BiquadSection& design)
+{
+  std::vector<EqChannelState> states(1);
+  states[0].band1 = before;
+  RedesignBand(states, &EqChannelState::band1, design);
+  return states[0].band1;
+}
+
 } // namespace
 
-// A section that finds new coefficients keeps its memory only where the new section, held steady and
-// fed inputs within the level it has had, could have brought it; anything else starts from zero. A
-// kept memory therefore never rings louder than the steady worst case, for a whole long block of any
-// input, and stays where the test keeps it. A memory that a bound on z1 and z2 alone would pass (both
-// as large as the steady worst case) rings far beyond that in a low, narrow bell, and is restarted.
-TEST(Equalizer, NewCoefficientsKeepOnlyAMemoryTheSteadySectionCouldHold)
+// Switching designs faster than they settle can pump a memory without end; a redesign scales such a
+// memory back, along its own direction, onto what the new design can hold for the section's input
+// level. A narrow bell, the one that rings up, then rings no louder than a quarter above its steady
+// worst case, for a whole long block of any input.
+TEST(Equalizer, APumpedMemoryIsScaledBackOntoWhatTheNewDesignCanHold)
 {
   const struct
   {
@@ -260,9 +269,8 @@ TEST(Equalizer, NewCoefficientsKeepOnlyAMemoryTheSteadySectionCouldHold)
   } bells[] = {
     {192000.0, 20.0, 24.0, 18.0, true},  {48000.0, 1000.0, 24.0, 18.0, true}, {48000.0, 1000.0, -24.0, 18.0, true},
     {44100.0, 8000.0, 12.0, 4.0, true},  {48000.0, 100.0, 24.0, 0.1, false}, {44100.0, 5000.0, -24.0, 2.0, false},
-    {96000.0, 300.0, -12.0, 0.7, false}, {48000.0, 2000.0, 6.0, 0.5, false},
+    {96000.0, 300.0, -12.0, 0.7, false}, {48000.0, 2000.0, 6.0, 0.5, false}, {22050.0, 9000.0, 24.0, 0.1, false},
   };
-  constexpr int kBlock = 4096;
   for (const auto& bell : bells)
   {
     SCOPED_TRACE(testing::Message() << bell.hz << " Hz, " << bell.gainDb << " dB, Q " << bell.q << " at "
@@ -270,38 +278,155 @@ TEST(Equalizer, NewCoefficientsKeepOnlyAMemoryTheSteadySectionCouldHold)
     BiquadSection design, before;
     DesignPeakingBiquad(design, bell.sampleRate, bell.hz, bell.gainDb, bell.q);
     DesignPeakingBiquad(before, bell.sampleRate, bell.hz * 1.01, bell.gainDb, bell.q);
+    const SteadyBound bound(design);
     const double worstCase = SteadyWorstCase(design);
-    const auto redesigned = [&](double z1, double z2) {
-      BiquadSection section = before;
-      section.z1 = z1;
-      section.z2 = z2;
-      section.inputPeak = 1.0;
-      SteadyReach reach(design);
-      Redesign(section, design, &reach);
-      return section;
-    };
-    const auto restarted = [](const BiquadSection& section) { return section.z1 == 0.0 && section.z2 == 0.0; };
-    if (bell.narrow)
-    {
-      EXPECT_TRUE(restarted(redesigned(worstCase, worstCase)));
-    }
-
-    int kept = 0;
+    int scaled = 0;
     for (int angle = 0; angle < 90; ++angle)
-      for (double size : {1e-3, 1e-2, 0.1, 0.3, 1.0, 3.0, 30.0})
+      for (double size : {1e-3, 0.1, 1.0, 3.0, 30.0, 1e6})
       {
         const double turn = angle * std::numbers::pi / 90.0;
-        BiquadSection section = redesigned(size * worstCase * std::cos(turn), size * worstCase * std::sin(turn));
-        if (restarted(section))
+        BiquadSection section = before; // just switched to: it has not settled
+        section.z1 = size * worstCase * std::cos(turn);
+        section.z2 = size * worstCase * std::sin(turn);
+        section.inputPeak = 1.0;
+        const BiquadSection after = Redesigned(section, design);
+
+        const double norm = bound.Norm(section.z1, section.z2);
+        if (norm <= bound.Reach())
+        {
+          ASSERT_EQ(after.z1, section.z1);
+          ASSERT_EQ(after.z2, section.z2);
           continue;
-        ++kept;
-        ASSERT_LE(WorstOutputFrom(section, kBlock), worstCase * (1.0 + 1e-9)) << angle << ", " << size;
-        // A long block of full-scale input leaves the memory where the test keeps it.
-        for (int i = 0; i < kBlock; ++i)
-          ProcessBiquad(section, (i * 7919 + angle) % 3 ? 1.0 : -1.0);
-        const double z1 = section.z1, z2 = section.z2;
-        ASSERT_FALSE(restarted(redesigned(z1, z2))) << angle << ", " << size;
+        }
+        ++scaled;
+        ASSERT_NEAR(bound.Norm(after.z1, after.z2), bound.Reach(), 1e-9 * bound.Reach());
+        ASSERT_NEAR(after.z1 * section.z2 - after.z2 * section.z1, 0.0, 1e-9 * norm * bound.Reach());
+        ASSERT_GT(after.z1 * section.z1 + after.z2 * section.z2, 0.0);
+        if (bell.narrow)
+        {
+          ASSERT_LE(WorstOutputFrom(after, 4096), 1.3 * worstCase) << angle << ", " << size;
+        }
       }
-    EXPECT_GT(kept, 0);
+    EXPECT_GT(scaled, 0);
   }
+}
+
+// A design that has held long enough hands on the memory it built: a preset change or a Playrate
+// step after a steady spell rings on as plain bells do. The same memory handed on by a design that
+// has only just arrived is what fast switching pumps up, and is held to the new design's reach.
+TEST(Equalizer, ASettledDesignHandsOnItsMemory)
+{
+  constexpr double kRate = 48000.0;
+  BiquadSection narrow;
+  DesignPeakingBiquad(narrow, kRate, 2000.0, 24.0, 18.0);
+  // A full-scale sine at the centre for two seconds: the bell rings at its steady height.
+  for (int n = 0; n < 96000; ++n)
+  {
+    const double x = std::sin(2.0 * std::numbers::pi * 2000.0 * n / kRate);
+    narrow.inputPeak = std::max(narrow.inputPeak, std::abs(x));
+    ProcessBiquad(narrow, x);
+  }
+  narrow.heldFrames = 96000.0;
+
+  const struct
+  {
+    const char* name;
+    double hz, gainDb, q;
+  } changes[] = {
+    {"Playrate 4 to 1", 500.0, 24.0, 18.0},
+    {"Playrate 1 to 2", 4000.0, 24.0, 18.0},
+    {"a preset change to a wide cut", 1200.0, -12.0, 0.7},
+    {"the bell switched flat", 2000.0, 0.0, 18.0},
+    {"a preset change to a flat bell", 1000.0, 0.0, 1.0},
+  };
+  for (const auto& change : changes)
+  {
+    SCOPED_TRACE(change.name);
+    BiquadSection design;
+    DesignPeakingBiquad(design, kRate, change.hz, change.gainDb, change.q);
+    const BiquadSection settled = Redesigned(narrow, design);
+    EXPECT_EQ(settled.z1, narrow.z1);
+    EXPECT_EQ(settled.z2, narrow.z2);
+  }
+
+  BiquadSection lower;
+  DesignPeakingBiquad(lower, kRate, 500.0, 24.0, 18.0);
+  BiquadSection arrived = narrow;
+  arrived.heldFrames = 0.0;
+  const BiquadSection held = Redesigned(arrived, lower);
+  EXPECT_NEAR(SteadyBound(lower).Norm(held.z1, held.z2), SteadyBound(lower).Reach(), 1e-9);
+}
+
+namespace {
+
+// The block's Playrate, in seconds from the start.
+using PlayrateAt = double (*)(double seconds);
+
+// Runs the signal through a plug-in in blocks, the Playrate set at each block start; bells gives the
+// bands their settings (their frequencies before EQ Follow Playrate moves them).
+std::vector<double> RunPlayrate(const Bells& bells, PlayrateAt playrate, double (*signal)(int64_t, double),
+                                int blockFrames, std::vector<double>* rates)
+{
+  constexpr double kRate = 48000.0;
+  EngineHarness host(kRate, blockFrames);
+  const std::pair<int, double> settings[] = {{kB1Freq, bells.freq1}, {kB1Gain, bells.gain1}, {kB1Q, bells.q1},
+                                             {kB2Freq, bells.freq2}, {kB2Gain, bells.gain2}, {kB2Q, bells.q2}};
+  for (const auto& [paramIdx, value] : settings)
+    host.Set(paramIdx, value);
+  std::vector<double> output;
+  for (int64_t start = 0; start < 4 * static_cast<int64_t>(kRate); start += blockFrames)
+  {
+    host.Set(kPlayrate, playrate(static_cast<double>(start) / kRate));
+    if (rates)
+      rates->push_back(host.Plugin().GetParam(kPlayrate)->Value());
+    std::vector<double> in(blockFrames);
+    for (int i = 0; i < blockFrames; ++i)
+      in[i] = signal(start + i, kRate);
+    const std::vector<double> out = host.ProcessMono(in);
+    output.insert(output.end(), out.begin(), out.end());
+  }
+  return output;
+}
+
+} // namespace
+
+// With EQ Follow Playrate on, a Playrate step moves both bells at once by the full ratio, and a sweep
+// moves them at every block; their memory carries on as plain bells' does. What the bells hear is the
+// tape's output: the same run with flat bells, which pass it unchanged.
+TEST(Equalizer, PlayrateStepsAndSweepsMoveTheBellsAsBellsThatCarryTheirMemory)
+{
+  const struct
+  {
+    const char* name;
+    PlayrateAt playrate;
+  } automations[] = {
+    {"steps", [](double t) { return t < 1.0 ? 1.0 : t < 2.0 ? 2.0 : t < 3.0 ? 0.5 : 1.5; }},
+    {"a sweep", [](double t) { return std::pow(2.0, 2.0 * std::sin(std::numbers::pi * t)); }},
+  };
+  const Bells bells{120.0, 12.0, 2.0, 2500.0, -6.0, 4.0};
+  const Bells flat{120.0, 0.0, 2.0, 2500.0, 0.0, 4.0};
+
+  for (const auto& automation : automations)
+    for (const EverydaySignal& signal : kEverydaySignals)
+      for (int blockFrames : {64, 1024})
+      {
+        SCOPED_TRACE(testing::Message() << automation.name << ", " << signal.name << ", blocks of " << blockFrames);
+        std::vector<double> rates;
+        const std::vector<double> tape = RunPlayrate(flat, automation.playrate, signal.sample, blockFrames, &rates);
+        const std::vector<double> output = RunPlayrate(bells, automation.playrate, signal.sample, blockFrames, nullptr);
+
+        CarryOverChannel reference;
+        int64_t differences = 0;
+        for (size_t i = 0; i < tape.size(); ++i)
+        {
+          if (i % blockFrames == 0)
+          {
+            const double rate = rates[i / blockFrames];
+            reference.Design(48000.0, {bells.freq1 * rate, bells.gain1, bells.q1, bells.freq2 * rate, bells.gain2,
+                                       bells.q2});
+          }
+          differences += reference.Process(tape[i]) != output[i];
+        }
+        EXPECT_EQ(differences, 0);
+      }
 }
