@@ -36,6 +36,6 @@ void zendravel::UpdateEqualizer(int channels)
   DesignPeakingBiquad(design1, sampleRate, band1.freqHz, band1.gainDb, band1.q);
   DesignPeakingBiquad(design2, sampleRate, band2.freqHz, band2.gainDb, band2.q);
 
-  RedesignBand(mEqStates, &EqChannelState::band1, design1);
-  RedesignBand(mEqStates, &EqChannelState::band2, design2);
+  RedesignBand(mEqStates, &EqChannelState::band1, design1, sampleRate);
+  RedesignBand(mEqStates, &EqChannelState::band2, design2, sampleRate);
 }

@@ -14,14 +14,17 @@ constexpr int kExactTerms = 16;
 // How far beyond its own reach a narrow bell's memory may lie, so that automation, which moves a
 // memory a little further than its design alone could, leaves it alone.
 constexpr double kNarrowMargin = 1.25;
-// What a design that has settled may hand on beyond the new design's reach: up to this many times
-// that reach, or a ring up to this many times as loud as the old design's could be. Enough for a
-// Playrate step or a preset change; more would let designs that settle fast (wide bells switched
-// every block) hand a narrow bell more than two bells in series can take.
-constexpr double kHandOver = 4.0;
-constexpr double kRingGrowth = 2.0;
 // What counts as settled: a handed-over memory shrunk to this part.
 constexpr double kSettled = 1.0 / 8.0;
+// A design that has held for a steady spell of this many seconds (and settled) hands on all it could
+// hold: a preset change or a Playrate step plays as plain bells do.
+constexpr double kSteadySpell = 0.05;
+// One that has settled but held for a shorter spell (automation in long host blocks) hands on up to
+// this many times the new design's reach, or a ring up to this many times as loud as its own could
+// be. More would let designs that settle within a block (wide bells switched every block) hand a
+// narrow bell more than two bells in series can take.
+constexpr double kHandOver = 4.0;
+constexpr double kRingGrowth = 2.0;
 
 } // namespace
 
@@ -108,18 +111,25 @@ bool SameCoefficients(const BiquadSection& section, const BiquadSection& design)
 // What a change from one design to another lets a memory carry: the new design's norm, and the
 // largest norm in it, per unit of input level. That is the new design's reach, unless the old design
 // has settled: then its memory is one it built itself, and may ring on under the new coefficients as
-// far as any memory it could hold would (a preset change or a Playrate step after a steady spell),
-// within the hand-over's bounds. A design that has not settled hands on what the one before handed
-// it, and switching that way every block is what pumps a memory up.
+// far as any memory it could hold would, after a steady spell in full, else within the hand-over's
+// bounds. A design that has not settled hands on what the one before handed it, and switching that
+// way every block is what pumps a memory up.
 struct CarryLimit
 {
-  CarryLimit(const BiquadSection& before, const BiquadSection& design) : bound(design), perLevel(bound.Reach())
+  CarryLimit(const BiquadSection& before, const BiquadSection& design, double sampleRate)
+    : bound(design), perLevel(bound.Reach())
   {
     const SteadyBound old(before);
     if (before.heldFrames < old.SettleFrames())
       return;
+    const double handedOn = bound.Stretch(old) * old.Reach();
+    if (before.heldFrames >= kSteadySpell * sampleRate)
+    {
+      perLevel = std::max(perLevel, handedOn);
+      return;
+    }
     const double louderRing = kRingGrowth * old.Reach() / old.Sigma() * bound.Sigma();
-    perLevel = std::max(perLevel, std::min(bound.Stretch(old) * old.Reach(), std::max(kHandOver * perLevel, louderRing)));
+    perLevel = std::max(perLevel, std::min(handedOn, std::max(kHandOver * perLevel, louderRing)));
   }
 
   SteadyBound bound;
@@ -156,7 +166,8 @@ void Carry(BiquadSection& section, const BiquadSection& design, const CarryLimit
 
 } // namespace
 
-void RedesignBand(std::vector<EqChannelState>& states, BiquadSection EqChannelState::*band, const BiquadSection& design)
+void RedesignBand(std::vector<EqChannelState>& states, BiquadSection EqChannelState::*band, const BiquadSection& design,
+                  double sampleRate)
 {
   if (states.empty())
     return;
@@ -166,7 +177,7 @@ void RedesignBand(std::vector<EqChannelState>& states, BiquadSection EqChannelSt
       Carry(state.*band, design, nullptr);
     return;
   }
-  const CarryLimit limit(states.front().*band, design);
+  const CarryLimit limit(states.front().*band, design, sampleRate);
   for (EqChannelState& state : states)
     Carry(state.*band, design, &limit);
 }

@@ -40,7 +40,7 @@ private:
 // - it is not finite (a non-finite sample would otherwise silence the channel for good): it starts
 //   again from zero;
 // - or it lies beyond what the new design can hold for the section's input level, and beyond what
-//   the old design, if it has held long enough to settle, could hand on (a preset change or a
-//   Playrate step after a steady spell rings on as it would): it is scaled back onto that bound.
-//   Only designs switching faster than they settle pump a memory that far.
-void RedesignBand(std::vector<EqChannelState>& states, BiquadSection EqChannelState::*band, const BiquadSection& design);
+//   the old design, if it has held long enough to settle, could hand on: it is scaled back onto that
+//   bound. Only designs switching faster than they settle pump a memory that far.
+void RedesignBand(std::vector<EqChannelState>& states, BiquadSection EqChannelState::*band, const BiquadSection& design,
+                  double sampleRate);

@@ -245,12 +245,12 @@ double WorstOutputFrom(const BiquadSection& section, int frames)
   return worst;
 }
 
-// One bell of one channel through a redesign.
-BiquadSection Redesigned(const BiquadSection& before, const BiquadSection& design)
+// One bell of one channel through a redesign at the given rate.
+BiquadSection Redesigned(const BiquadSection& before, const BiquadSection& design, double sampleRate)
 {
   std::vector<EqChannelState> states(1);
   states[0].band1 = before;
-  RedesignBand(states, &EqChannelState::band1, design);
+  RedesignBand(states, &EqChannelState::band1, design, sampleRate);
   return states[0].band1;
 }
 
@@ -289,7 +289,7 @@ TEST(Equalizer, APumpedMemoryIsScaledBackOntoWhatTheNewDesignCanHold)
         section.z1 = size * worstCase * std::cos(turn);
         section.z2 = size * worstCase * std::sin(turn);
         section.inputPeak = 1.0;
-        const BiquadSection after = Redesigned(section, design);
+        const BiquadSection after = Redesigned(section, design, bell.sampleRate);
 
         const double norm = bound.Norm(section.z1, section.z2);
         if (norm <= bound.Reach())
@@ -311,9 +311,11 @@ TEST(Equalizer, APumpedMemoryIsScaledBackOntoWhatTheNewDesignCanHold)
   }
 }
 
-// A design that has held long enough hands on the memory it built: a preset change or a Playrate
-// step after a steady spell rings on as plain bells do. The same memory handed on by a design that
-// has only just arrived is what fast switching pumps up, and is held to the new design's reach.
+// A design that has held for a steady spell hands on the memory it built: a preset change or a
+// Playrate step rings on as plain bells do, however far the bell moves. One that has settled but
+// held only briefly (automation in long host blocks) hands on a bounded part of it, and one that has
+// only just arrived, whose memory is what the designs before it handed on, no more than the new
+// design's own reach: switching that fast is what pumps a memory up.
 TEST(Equalizer, ASettledDesignHandsOnItsMemory)
 {
   constexpr double kRate = 48000.0;
@@ -335,25 +337,34 @@ TEST(Equalizer, ASettledDesignHandsOnItsMemory)
   } changes[] = {
     {"Playrate 4 to 1", 500.0, 24.0, 18.0},
     {"Playrate 1 to 2", 4000.0, 24.0, 18.0},
-    {"a preset change to a wide cut", 1200.0, -12.0, 0.7},
     {"the bell switched flat", 2000.0, 0.0, 18.0},
-    {"a preset change to a flat bell", 1000.0, 0.0, 1.0},
+    {"a preset change to a wide cut", 300.0, -12.0, 0.7},
+    {"a preset change to a flat bell", 300.0, 0.0, 1.0},
   };
   for (const auto& change : changes)
   {
     SCOPED_TRACE(change.name);
     BiquadSection design;
     DesignPeakingBiquad(design, kRate, change.hz, change.gainDb, change.q);
-    const BiquadSection settled = Redesigned(narrow, design);
+    const BiquadSection settled = Redesigned(narrow, design, kRate);
     EXPECT_EQ(settled.z1, narrow.z1);
     EXPECT_EQ(settled.z2, narrow.z2);
   }
+
+  // Plain carry-over would ring the 300 Hz bell some seven times as loud as the 2 kHz one could.
+  BiquadSection flatLow;
+  DesignPeakingBiquad(flatLow, kRate, 300.0, 0.0, 1.0);
+  BiquadSection brief = narrow;
+  brief.heldFrames = 0.04 * kRate; // settled: the bell's own decay to an eighth takes 24 ms
+  const BiquadSection bounded = Redesigned(brief, flatLow, kRate);
+  EXPECT_LT(std::hypot(bounded.z1, bounded.z2), std::hypot(narrow.z1, narrow.z2));
+  EXPECT_GT(std::hypot(bounded.z1, bounded.z2), 0.0);
 
   BiquadSection lower;
   DesignPeakingBiquad(lower, kRate, 500.0, 24.0, 18.0);
   BiquadSection arrived = narrow;
   arrived.heldFrames = 0.0;
-  const BiquadSection held = Redesigned(arrived, lower);
+  const BiquadSection held = Redesigned(arrived, lower, kRate);
   EXPECT_NEAR(SteadyBound(lower).Norm(held.z1, held.z2), SteadyBound(lower).Reach(), 1e-9);
 }
 
